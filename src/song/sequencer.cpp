@@ -1,0 +1,59 @@
+// The song's timed events per track and kind, handed out when they fall due.
+#include "song/sequencer.h"
+
+#include "song/song_reader.h"
+
+namespace tickwave {
+
+void Sequencer::loadEvents(SongReader& reader) {
+  for (auto& kind : eventCount) {
+    for (int32_t& count : kind) {
+      const uint8_t* b = reader.cursor;
+      count = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+      reader.cursor += 4;
+    }
+  }
+  for (int t = 0; t < trackCount; ++t) {
+    for (int kind = 0; kind < eventKindCount; ++kind) {
+      const int32_t n = eventCount[kind][t];
+      auto* stored = reinterpret_cast<uint8_t*>(events[kind][t].data());
+      // Plane j holds byte j of every event of the stream.
+      for (int j = 0; j < 8 && n > 0; ++j) {
+        for (int32_t k = 0; k < n; ++k) stored[k * 8 + j] = *reader.cursor++;
+      }
+    }
+  }
+}
+
+void Sequencer::start() {
+  playing.store(true, std::memory_order_relaxed);
+  currentTick = 0;
+  for (auto& kind : readIndex) kind.fill(0);
+}
+
+void Sequencer::stop() { playing.store(false, std::memory_order_relaxed); }
+
+// Tracks in order; within a track parameter changes, then note-offs, then
+// note-ons; within a stream in stored order. Only the 48 heads are examined.
+bool Sequencer::nextDueEvent(DueEvent& out) {
+  if (!playing.load(std::memory_order_relaxed)) return false;
+  for (int t = 0; t < trackCount; ++t) {
+    for (int kind = ParamChange; kind >= NoteOn; --kind) {
+      const int k = kind - 1;
+      const int32_t index = readIndex[k][t];
+      if (eventCount[k][t] == 0 || index >= eventCount[k][t]) continue;
+      const SongEvent& head = events[k][t][index];
+      if (head.tick > currentTick) continue;
+      out.kind = static_cast<uint8_t>(kind);
+      out.tick = currentTick;
+      out.track = t;
+      out.data0 = head.data0;
+      out.data1 = head.data1;
+      readIndex[k][t] = index + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace tickwave

@@ -1,0 +1,72 @@
+// Second-order recursive filter section, low-pass or high-pass.
+#include "synth/biquad.h"
+
+#include <cmath>
+
+#include "synth/engine_block.h"
+#include "synth/flush_denormal.h"
+#include "synth/numbers.h"
+
+namespace tickwave {
+
+namespace {
+
+// The bilinear design has sound coefficients only below half the sample rate and
+// above 0 Hz. The coefficients are computed from a frequency held to 22,000 Hz at
+// the top and to 1 Hz (low-pass) or 0 Hz (high-pass) at the bottom, so a negative
+// envelope output or a high-pass byte of 88 and above cannot make the section
+// unstable. fmin/fmax also turn a NaN into the bound.
+double designFrequency(float hz, bool lowPass) {
+  const double capped = std::fmin(static_cast<double>(hz), 22'000.0);
+  return std::fmax(capped, lowPass ? 1.0 : 0.0);
+}
+
+}  // namespace
+
+void Biquad::setFrequency(float hz) {
+  frequency = hz;
+  const double r = damping;
+  const double w = static_cast<double>(pi) * designFrequency(hz, lowPass != 0) / sampleRate;
+  const double a = std::tan(w);
+  if (lowPass) {
+    const double k = toSingle(1 / a);
+    const double c = toSingle(1 / (1 + r * k + k * k));
+    b0 = toSingle(c);
+    b1 = toSingle(2 * c);
+    b2 = toSingle(c);
+    a1 = toSingle(2 * c * (1 - k * k));
+    a2 = toSingle(c * (1 - r * k + k * k));
+  } else {
+    const double t = toSingle(a);
+    const double c = toSingle(1 / (1 + r * t + t * t));
+    b0 = toSingle(c);
+    b1 = toSingle(-2 * c);
+    b2 = toSingle(c);
+    a1 = toSingle(2 * c * (t * t - 1));
+    a2 = toSingle(c * (1 - r * t + t * t));
+  }
+  b0 = flushDenormal(b0);
+  b1 = flushDenormal(b1);
+  b2 = flushDenormal(b2);
+  a1 = flushDenormal(a1);
+  a2 = flushDenormal(a2);
+}
+
+float Biquad::processSample(float x) {
+  const float s = toSingle(static_cast<double>(b0) * x + static_cast<double>(b1) * x1 +
+                           static_cast<double>(b2) * x2);
+  const float y = toSingle(s - (static_cast<double>(a1) * y1 + static_cast<double>(a2) * y2));
+  y2 = flushDenormal(y1);
+  y1 = flushDenormal(y);
+  x2 = flushDenormal(x1);
+  x1 = flushDenormal(x);
+  return y;  // not flushed: the caller decides
+}
+
+void Biquad::clear() {
+  b0 = b1 = b2 = a1 = a2 = 0;
+  x1 = x2 = y1 = y2 = 0;
+  setFrequency(frequency);
+}
+
+}  // namespace tickwave

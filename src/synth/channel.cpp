@@ -1,0 +1,109 @@
+// One instrument: eight voices, gain, soft clip, two filters and a stereo echo.
+#include "synth/channel.h"
+
+#include <cmath>
+
+#include "synth/flush_denormal.h"
+#include "synth/numbers.h"
+
+namespace tickwave {
+
+namespace {
+
+// Full-scale level of the soft clipper's input, in engine units.
+constexpr float clipScale = 0.00025f;
+constexpr float clipCeiling = 2.0f / 3.0f;
+// 10 output steps at the converter's scale of 10,000,000.
+constexpr float quietLevel = 1e-6f;
+
+// Odd soft clip running continuously from -2/3 to 2/3.
+float softClip(float c) {
+  if (c >= 1) return clipCeiling;
+  if (c <= -1) return -clipCeiling;
+  return toSingle(c - static_cast<double>(c) * c * c / 3);
+}
+
+// Feedback comb on the panned signal: out[n] = pan * y[n] + g * out[n - L].
+float echoStep(EchoLine& line, float pan, float y) {
+  const float d = line.buffer[line.position];
+  const float panned = toSingle(static_cast<double>(pan) * y);
+  line.buffer[line.position] =
+      flushDenormal(toSingle((static_cast<double>(panned) + d) * line.feedback));
+  line.advance();
+  return toSingle(static_cast<double>(pan) * y + d);
+}
+
+}  // namespace
+
+Channel::Channel() {
+  filterA.damping = 1.4f;
+  filterA.lowPass = 1;
+  filterB.damping = 1.4f;
+  filterB.lowPass = 1;
+  noteVoice.fill(-1);
+
+  // Table k plays around base frequency 55 * 2^k Hz; tables 10 to 15 are empty.
+  float baseFrequency = 55.0f;
+  float* next = tableStorage.data();
+  for (int k = 0; k < tableCount; ++k, baseFrequency = baseFrequency * 2) {
+    tableLengths[k] = static_cast<int32_t>(sampleRate / static_cast<double>(baseFrequency));
+    tables[k] = next;
+    next += 4 * tableLengths[k];
+  }
+  for (Voice& voice : voices) {
+    for (Oscillator& osc : voice.oscillators) {
+      for (int k = 0; k < tableCount; ++k) {
+        osc.tables[k] = tables[k];
+        osc.tableLengths[k] = tableLengths[k];
+      }
+    }
+  }
+
+  filterA.setFrequency(2400);
+  filterB.lowPass = 0;
+  filterB.setFrequency(0);
+}
+
+void Channel::noteOn(int32_t note) {
+  const int32_t previous = noteVoice[note];
+  if (previous != -1 && voices[previous].ampEnv.stage != Idle) {
+    voices[previous].ampEnv.release();
+  }
+  int32_t chosen = 0;  // with no idle voice, voice 0 is taken over
+  for (int32_t i = 0; i < voiceCount; ++i) {
+    if (voices[i].ampEnv.stage == Idle) {
+      chosen = i;
+      break;
+    }
+  }
+  noteVoice[note] = chosen;
+  voices[chosen].start(note);
+  activityCountdown = activityReset;
+}
+
+void Channel::render(OscillatorShared& shared, float* out) {
+  voiceSum.fill(0);
+  for (Voice& voice : voices) voice.render(shared, voiceSum.data());
+
+  float y = 0;
+  for (int i = 0; i < blockFrames; ++i) {
+    const float s = toSingle(static_cast<double>(gain) * voiceSum[i]);
+    const float c = toSingle(static_cast<double>(drive) * s / clipScale);
+    const float q = softClip(c);
+    // The dry signal at full level, the clipped one brought back to input scale.
+    const float x =
+        flushDenormal(toSingle(s + static_cast<double>(q) * clipScale * distortionMix));
+    y = flushDenormal(filterB.processSample(filterA.processSample(x)));
+    out[2 * i] = echoStep(delayLeft, panLeft, y);
+    out[2 * i + 1] = echoStep(delayRight, panRight, y);
+  }
+
+  // Only the filtered last frame is tested, before pan and echo.
+  if (std::fabs(y) <= quietLevel) {
+    activityCountdown -= 8;
+  } else {
+    activityCountdown = activityReset;
+  }
+}
+
+}  // namespace tickwave

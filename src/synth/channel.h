@@ -1,0 +1,54 @@
+// One instrument: eight voices, gain, soft clip, two filters and a stereo echo.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "synth/biquad.h"
+#include "synth/delay_line.h"
+#include "synth/engine_block.h"
+#include "synth/oscillator.h"
+#include "synth/voice.h"
+
+namespace tickwave {
+
+inline constexpr int voiceCount = 8;
+// Renders continue while the countdown is 0 or more: 5,512 quiet blocks (about
+// 8 s) after the last loud one.
+inline constexpr int32_t activityReset = 44'100;
+// Floats in all sixteen wavetables: four periods of 801 + 400 + ... + 1 samples.
+inline constexpr int wavetableStorage = 4 * 1'598;
+
+using EchoLine = DelayLine<echoCapacity>;
+
+struct Channel {
+  float distortionMix = 0.5f;
+  float drive = 1.0f;  // gain into the soft clipper, 0 to 32
+  int32_t activityCountdown = activityReset;
+  std::array<Voice, voiceCount> voices;
+  EchoLine delayLeft;
+  EchoLine delayRight;
+  float gain = 0;
+  float panLeft = 0;
+  float panRight = 0;
+  float harmonicWeights[4] = {};
+  Biquad filterA;  // low-pass
+  Biquad filterB;  // high-pass
+  // The voice last given each note, or -1. 256 entries so every byte is a note.
+  std::array<int32_t, 256> noteVoice;
+  int32_t waveform = 0;
+  int32_t tableLengths[tableCount] = {};
+  float* tables[tableCount] = {};
+  std::array<float, blockFrames> voiceSum{};
+  std::array<float, wavetableStorage> tableStorage{};
+
+  Channel();
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  void noteOn(int32_t note);
+  // Overwrites the 128 values of out.
+  void render(OscillatorShared& shared, float* out);
+};
+
+}  // namespace tickwave

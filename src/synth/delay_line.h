@@ -1,0 +1,55 @@
+// Circular delay unit with feedback and a one-pole damping filter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "synth/flush_denormal.h"
+#include "synth/numbers.h"
+
+namespace tickwave {
+
+// Five seconds at 44,100 Hz: the longest echo a channel can ask for.
+inline constexpr int32_t echoCapacity = 220'500;
+
+// Capacity is the buffer size in samples. The channel echo needs the full five
+// seconds; the reverb's lines never exceed 1,616 samples and are sized to that.
+template <int32_t Capacity>
+struct DelayLine {
+  float feedback = 0;
+  float filterStore = 0;  // memory of the comb's damping filter
+  float dampNew = 0;      // weight of the sample just read
+  float dampOld = 1.0f;   // weight of the previous filterStore
+  int32_t length = 10'000;
+  int32_t position = 0;  // read and write index
+  std::array<float, Capacity> buffer{};
+
+  static constexpr int32_t capacity = Capacity;
+
+  // A length of 0 behaves like 1; a position left past a shortened length is
+  // used once more and then wraps.
+  void advance() {
+    ++position;
+    if (position >= length) position = 0;
+  }
+
+  float combStep(float in) {
+    const float out = buffer[position];
+    filterStore = flushDenormal(
+        toSingle(static_cast<double>(filterStore) * dampOld + static_cast<double>(out) * dampNew));
+    buffer[position] = flushDenormal(toSingle(static_cast<double>(filterStore) * feedback + in));
+    advance();
+    return out;
+  }
+
+  float allpassStep(float in) {
+    const float a = flushDenormal(in);
+    const float r = buffer[position];
+    const float result = r - a;
+    buffer[position] = flushDenormal(toSingle(a + static_cast<double>(r) * feedback));
+    advance();
+    return result;
+  }
+};
+
+}  // namespace tickwave

@@ -1,0 +1,114 @@
+// Seven-stage envelope with an added sine LFO.
+#include "synth/envelope_lfo.h"
+
+#include <cmath>
+
+#include "synth/numbers.h"
+
+namespace tickwave {
+
+void EnvelopeLfo::reset() {
+  unipolar = false;
+  lfoPhase = 0;
+  lfoIncrement = 0;
+  lfoDepth = 0;
+  level = 0;
+  rate = 0;
+  target = 0;
+  scale = 0;
+  falling = 0;
+  advance = false;
+  stage = Idle;
+}
+
+void EnvelopeLfo::trigger() {
+  stage = Armed;
+  advance = true;
+}
+
+void EnvelopeLfo::release() {
+  stage = Sustain;
+  advance = true;
+}
+
+// A zero-time stage ends at once: it lands on its target and asks for the next
+// stage within the same step.
+float EnvelopeLfo::stageRate(float time) {
+  if (time == 0) {
+    advance = true;
+    level = target;
+    return 0;
+  }
+  return toSingle((static_cast<double>(target) - level) / time);
+}
+
+float EnvelopeLfo::stepRamp() {
+  lfoPhase = lfoPhase + lfoIncrement;
+  // The comparison uses the level before this step's change; an unordered
+  // comparison (NaN) counts as passed.
+  const bool moving = falling == 0 ? level <= target : level >= target;
+  if (moving) {
+    level = level + rate;
+    advance = false;
+  } else {
+    advance = true;
+  }
+  const double lfo = std::sin(static_cast<double>(lfoPhase));
+  if (unipolar) {
+    return toSingle(((lfo + 1) * 0.5 * lfoDepth + level) * scale);
+  }
+  return toSingle(lfo * lfoDepth + static_cast<double>(level) * scale);
+}
+
+float EnvelopeLfo::step() {
+  if (advance) {
+    advance = false;
+    switch (stage) {
+      case Armed:
+        target = toSingle(0.0001);
+        level = 0;
+        rate = stageRate(delayTime);
+        stage = Delay;
+        break;
+      case Delay:
+        target = 1.0f;
+        rate = stageRate(attackTime);
+        stage = Attack;
+        break;
+      case Attack:
+        target = sustainLevel;
+        rate = stageRate(decayTime);
+        stage = Decay;
+        break;
+      case Decay:
+        level = sustainLevel;
+        if (hold) {
+          target = sustainLevel;
+          rate = 0;
+        } else {
+          target = toSingle(sustainLevel - 0.00001);
+          rate = stageRate(sustainTime);
+        }
+        stage = Sustain;
+        break;
+      case Sustain:
+        target = 0;
+        rate = stageRate(releaseTime);
+        stage = Release;
+        break;
+      case Release:
+        rate = 0;
+        stage = Idle;
+        break;
+      default:  // Idle, or any larger value: no change
+        break;
+    }
+    falling = level > target ? 1 : 0;
+    if (advance) {
+      step();  // a zero-time stage: pass on at once, its value is discarded
+    }
+  }
+  return stepRamp();
+}
+
+}  // namespace tickwave

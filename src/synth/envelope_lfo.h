@@ -1,0 +1,53 @@
+// Seven-stage envelope with an added sine LFO, stepped once per block.
+#pragma once
+
+#include <cstdint>
+
+namespace tickwave {
+
+enum EnvelopeStage : int32_t {
+  Armed = 0,
+  Delay = 1,
+  Attack = 2,
+  Decay = 3,
+  Sustain = 4,
+  Release = 5,
+  Idle = 6,
+};
+
+// All times, rates and increments count steps (one step = one 64-frame block).
+struct EnvelopeLfo {
+  bool unipolar = false;
+  float lfoPhase = 0;      // radians, never wrapped
+  float lfoIncrement = 0;  // radians per step
+  float lfoDepth = 0;
+  float level = 0;
+  float rate = 0;  // change of level per step
+  float target = 0;
+  float scale = 0;
+  int32_t falling = 0;
+  float delayTime = 0;
+  float attackTime = 0;
+  float decayTime = 0;
+  float sustainTime = 0;
+  float sustainLevel = 0;
+  float releaseTime = 0;
+  bool advance = false;
+  bool hold = false;
+  int32_t stage = Idle;
+
+  // Clears the ramp and LFO; the times, sustain level and hold stay.
+  void reset();
+  void trigger();
+  // Jumps to the step before Release, whatever stage runs.
+  void release();
+  // One step of the stage machine; returns the output.
+  float step();
+  // One step of level ramp and LFO without any stage change; returns the output.
+  float stepRamp();
+
+ private:
+  float stageRate(float time);
+};
+
+}  // namespace tickwave

@@ -1,0 +1,25 @@
+// State every oscillator of one engine shares: the FM sine table, the noise
+// generator and the buffer the oscillators of one voice are summed into.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "synth/engine_block.h"
+
+namespace tickwave {
+
+// Entries per sine period in the FM table.
+inline constexpr int32_t sinePeriod = 655'360;
+
+// One period plus one entry: fmod keeps the modulator phase below 655,360, so
+// no read ever goes further.
+const float* sharedSineTable();
+
+struct OscillatorShared {
+  const float* sineTable = sharedSineTable();
+  uint32_t noiseState = 1;  // multiplicative generator, times 16,807 per draw
+  std::array<float, blockFrames> voiceScratch{};
+};
+
+}  // namespace tickwave

@@ -1,0 +1,64 @@
+// The engine: sixteen channels, two reverberators, the parameter blocks and the sequencer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "song/param_id.h"
+#include "song/sequencer.h"
+#include "synth/channel.h"
+#include "synth/engine_block.h"
+#include "synth/note_listener.h"
+#include "synth/oscillator_shared.h"
+#include "synth/reverb.h"
+
+namespace tickwave {
+
+inline constexpr int channelCount = 16;
+
+// Allocated once at start-up (it is large: hold it by pointer); nothing is
+// allocated or freed while it renders.
+class Synth {
+ public:
+  NoteListener listener;
+  std::unique_ptr<Sequencer> sequencer;
+  std::array<Reverb, 2> reverbs;  // left, right
+  std::array<float, channelCount> reverbSend{};
+  std::array<Channel, channelCount> channels;
+  std::array<InstrumentParams, channelCount> params{};
+  EngineBlock channelOut{};
+  EngineBlock reverbBus{};
+  EngineBlock master{};
+  OscillatorShared oscillatorShared;
+
+  Synth();
+  Synth(const Synth&) = delete;
+  Synth& operator=(const Synth&) = delete;
+
+  // Delivers the events due at the current tick, renders and mixes the active
+  // channels and the reverb, and advances the tick. The block stays valid until
+  // the next call.
+  const float* renderBlock();
+  void dispatchDueEvents();
+  // Stores one byte of a channel's block and runs its group's setter. Indices 0
+  // and above 45 are ignored.
+  void setParameter(int channel, int index, uint8_t value);
+  // Applies all 46 bytes of the channel's block in index order, then rebuilds
+  // its wavetables.
+  void applyAllParams(int channel);
+
+ private:
+  void applyOscillatorParams(int channel);
+  void applyAmpEnvelopeParams(int channel);
+  void applyPitchLfoParams(int channel);
+  void applyPitchRampParams(int channel);
+  void applyFilterLfoParams(int channel);
+  void applyFilterEnvelopeParams(int channel);
+  void applyFilterParams(int channel);
+  void applyGainPanParams(int channel);
+  void applyDelayParams(int channel);
+  void applyStepGateParams(int channel);
+};
+
+}  // namespace tickwave

@@ -1,0 +1,137 @@
+// One note of a channel: unison oscillators, envelopes, step gate and voice filter.
+#include "synth/voice.h"
+
+#include <cmath>
+
+#include "synth/numbers.h"
+
+namespace tickwave {
+
+namespace {
+
+// 12 * log2(440) - 45: note 45 sounds at 440 Hz.
+constexpr double noteOffset = 60.376316562295926;
+
+// Frequency in Hz of a pitch in note numbers.
+double noteFrequency(float pitch) { return std::exp2((pitch + noteOffset) / 12); }
+
+}  // namespace
+
+Voice::Voice() {
+  stepGate.fill(1.0f);
+  filter.damping = 1.4f;
+  filter.lowPass = 1;
+  filter.setFrequency(filter.frequency);
+}
+
+// Offsets run from -spread up in steps of 2 * spread / n: not centred on the note.
+float Voice::unisonOffset(int i) const {
+  const double h = unisonCount * 0.5;
+  return toSingle((i - h) / h * unisonSpread);
+}
+
+void Voice::reset() {
+  ampEnv.stage = Idle;
+  filterEnv.stage = Idle;
+  filter.clear();
+  for (int i = 0; i < unisonCount; ++i) pitchMods[i].stage = Idle;
+}
+
+void Voice::start(int32_t noteNumber) {
+  reset();
+  ampEnv.trigger();
+  filterEnv.trigger();
+  lastAmplitude = 0;
+  for (int i = 0; i < unisonCount; ++i) {
+    pitchMods[i].lfoPhase = 0;
+    pitchMods[i].level = 0;
+    const float pitch = toSingle(noteNumber + static_cast<double>(unisonOffset(i)));
+    lastFrequency[i] = toSingle(noteFrequency(pitch));
+    // The unison oscillators start spread over the first quarter of a period.
+    Oscillator& osc = oscillators[i];
+    osc.phase = toSingle(static_cast<double>(i) / (4 * unisonCount));
+    osc.noisePrev = 0;
+    osc.noiseNext = 0;
+    osc.noiseLastPhase = 1.0f;
+    osc.noiseSlope = 0;
+  }
+  gateIndex = 0;
+  note = static_cast<float>(noteNumber);
+  gatePhase = 0;
+}
+
+void Voice::render(OscillatorShared& shared, float* voiceSum) {
+  if (ampEnv.stage == Idle) return;
+  shared.voiceScratch.fill(0);
+
+  // The gate step current at the start of the block scales this block's target.
+  const float a0 = lastAmplitude;
+  lastAmplitude = toSingle(static_cast<double>(ampEnv.step()) * stepGate[gateIndex]);
+  gatePhase = gatePhase + 64;
+  if (gatePhase >= samplesPerStep) {
+    gatePhase = gatePhase - samplesPerStep;
+    gateIndex = gateIndex + 1;
+    if (gateIndex == gateSteps) gateIndex = 0;
+  }
+
+  const float amplitudeStep = toSingle((static_cast<double>(lastAmplitude) - a0) * 0.015625);
+  for (int i = 0; i < unisonCount; ++i) {
+    const float f0 = lastFrequency[i];
+    const float m = pitchMods[i].stepRamp();
+    const float pitch = toSingle(note + static_cast<double>(unisonOffset(i)) + m);
+    const float f = toSingle(noteFrequency(pitch));
+    lastFrequency[i] = f;
+    const float frequencyStep = toSingle((static_cast<double>(f) - f0) * 0.015625);
+    oscillators[i].render(shared, f0, frequencyStep, a0, amplitudeStep);
+  }
+
+  // 8000 Hz per unit of filter-envelope output, plus 10 Hz.
+  filter.setFrequency(toSingle(static_cast<double>(filterEnv.step()) * 8000 + 10));
+  for (int j = 0; j < blockFrames; ++j) {
+    voiceSum[j] = voiceSum[j] + filter.processSample(shared.voiceScratch[j]);
+  }
+}
+
+void Voice::setPitchLfo(float increment, float depth) {
+  const float h = toSingle(unisonCount * 0.5);
+  for (int i = 0; i < maxUnison; ++i) {
+    const float r = toSingle((i - static_cast<double>(h)) / h);
+    const float v = r >= 0 ? toSingle(static_cast<double>(h) - r) : toSingle(-static_cast<double>(h) - r);
+    // Each modulator runs its vibrato at its own rate, 0.02 rad/step apart.
+    pitchMods[i].lfoIncrement = toSingle(increment + static_cast<double>(0.02f) * v);
+    pitchMods[i].lfoDepth = depth;
+  }
+}
+
+void Voice::setPitchRamp(int32_t falling, float rate, float amount) {
+  for (EnvelopeLfo& mod : pitchMods) {
+    mod.falling = falling;
+    mod.level = 0;
+    mod.lfoPhase = 0;
+    mod.rate = falling == 0 ? rate : -rate;
+    mod.target = falling == 0 ? 1.0f : -1.0f;
+    mod.scale = amount;
+  }
+}
+
+void Voice::setFilterEnvelope(int32_t hold, float attack, float decay, float sustainTime,
+                              float sustainLevel, float release) {
+  EnvelopeLfo& env = filterEnv;
+  env.delayTime = 1.0f;
+  env.attackTime = attack;
+  env.decayTime = decay;
+  env.sustainTime = sustainTime;
+  env.sustainLevel = sustainLevel;
+  env.releaseTime = release;
+  env.hold = hold != 0;
+  env.unipolar = true;
+  env.scale = 1.0f;
+  env.falling = 0;
+  env.stage = Idle;
+  env.lfoPhase = 0;
+  env.level = 0;
+  env.lfoIncrement = 0;
+  env.rate = 0;
+}
+
+}  // namespace tickwave

@@ -1,0 +1,15 @@
+// Fills a channel's sixteen band-limited wavetables from its waveform and weights.
+#pragma once
+
+#include <cstdint>
+
+namespace tickwave {
+
+enum Waveform : int32_t { Sine = 0, Saw = 1, Pulse = 2 };
+
+// Table k holds four periods of L(k) samples at base frequency 55 * 2^k Hz; every
+// kind other than Sine, Saw and Pulse gives all-zero tables.
+void buildWavetables(float* const tables[16], const int32_t lengths[16], int32_t waveform,
+                     const float weights[4]);
+
+}  // namespace tickwave

@@ -1,0 +1,71 @@
+// tickwave info: what a song image holds, track by track and channel by channel.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "song/param_id.h"
+#include "song/song_image_layout.h"
+#include "synth/engine_block.h"
+#include "tools/commands.h"
+#include "tools/song_source.h"
+#include "tools/song_summary.h"
+
+namespace tickwave {
+
+namespace {
+
+void printTracks(const SongSummary& summary) {
+  std::printf("%-6s %8s %8s %8s %10s %10s\n", "track", "note-on", "note-off", "param", "first", "last");
+  for (int t = 0; t < trackCount; ++t) {
+    const TrackSummary& track = summary.tracks[t];
+    if (track.hasEvents) {
+      std::printf("%-6d %8d %8d %8d %10d %10d\n", t, track.counts[0], track.counts[1],
+                  track.counts[2], track.firstTick, track.lastTick);
+    } else {
+      std::printf("%-6d %8d %8d %8d %10s %10s\n", t, track.counts[0], track.counts[1],
+                  track.counts[2], "-", "-");
+    }
+  }
+}
+
+void printParams(const std::vector<uint8_t>& image) {
+  std::printf("\n%-22s", "parameter");
+  for (int c = 0; c < trackCount; ++c) std::printf(" %3d", c);
+  std::printf("\n");
+  for (int i = 0; i < paramCount; ++i) {
+    std::printf("%2d %-19.*s", i, static_cast<int>(paramNames[i].size()), paramNames[i].data());
+    for (int c = 0; c < trackCount; ++c) std::printf(" %3d", image[paramBlocksOffset + c * paramCount + i]);
+    std::printf("\n");
+  }
+}
+
+int runInfo(const std::string& path) {
+  std::string error;
+  const auto source = loadSongSource(path, error);
+  if (!source) {
+    std::fprintf(stderr, "tickwave info: %s\n", error.c_str());
+    return 1;
+  }
+  const SongSummary summary = summarizeSong(source->image);
+  std::printf("%s: %zu bytes\n", source->name.c_str(), source->image.size());
+  const double seconds = summary.hasEvents && summary.lastTick > 0
+                             ? summary.lastTick * double{blockFrames} / sampleRate
+                             : 0.0;
+  std::printf("length: %.2f s to the last event (tick %d; one tick is 64 frames)\n\n", seconds,
+              summary.hasEvents ? summary.lastTick : 0);
+  printTracks(summary);
+  printParams(source->image);
+  return 0;
+}
+
+}  // namespace
+
+void addInfoCommand(CLI::App& app) {
+  auto path = std::make_shared<std::string>();
+  CLI::App* cmd = app.add_subcommand("info", "Show a song's tracks, length and instrument parameters");
+  cmd->add_option("song", *path, "Song image; the built-in song when omitted");
+  cmd->callback([path] { throw CLI::RuntimeError(runInfo(*path)); });
+}
+
+}  // namespace tickwave
