@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tickwave {
 namespace {
 
@@ -31,6 +34,75 @@ TEST(Biquad, CoefficientsMatchReferenceTable) {
     EXPECT_NEAR(f.b2, c.b2, 1e-5);
     EXPECT_NEAR(f.a1, c.a1, 1e-5);
     EXPECT_NEAR(f.a2, c.a2, 1e-5);
+  }
+}
+
+}  // namespace
+}  // namespace tickwave
+
+namespace tickwave {
+namespace {
+
+TEST(Biquad, HighPassAtZeroPassesInputUnchanged) {
+  Biquad f;
+  f.lowPass = 0;
+  f.setFrequency(0);
+  // Dyadic inputs keep every sum exact, so the identity shows to the bit.
+  const float input[] = {0.5f, -0.25f, 0.125f, 0, 3.0f, -7.5f};
+  for (float x : input) EXPECT_EQ(f.processSample(x), x);
+}
+
+TEST(Biquad, RetuningKeepsStateAndDampingNeedsARetune) {
+  Biquad f;
+  f.setFrequency(1000);
+  for (int i = 0; i < 10; ++i) f.processSample(0.3f);
+  const float x1 = f.x1, x2 = f.x2, y1 = f.y1, y2 = f.y2;
+  const float b0 = f.b0;
+  f.setFrequency(2000);
+  EXPECT_EQ(f.x1, x1);
+  EXPECT_EQ(f.x2, x2);
+  EXPECT_EQ(f.y1, y1);
+  EXPECT_EQ(f.y2, y2);
+  EXPECT_NE(f.b0, b0);
+  const float b0At2000 = f.b0;
+  f.damping = 0.2f;
+  EXPECT_EQ(f.b0, b0At2000);
+  f.setFrequency(2000);
+  EXPECT_NE(f.b0, b0At2000);
+}
+
+TEST(Biquad, StateNeverHoldsASubnormal) {
+  Biquad f;
+  f.setFrequency(500);
+  f.processSample(1e-30f);
+  for (int i = 0; i < 20'000; ++i) {
+    f.processSample(i < 100 ? 1e-39f : 0.0f);
+    for (float v : {f.x1, f.x2, f.y1, f.y2}) ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL) << i;
+  }
+  EXPECT_EQ(f.x1, 0.0f);
+}
+
+// Frequencies outside 0..22,000 Hz are designed at the nearest bound, so the
+// section stays stable: a sine in gives a bounded signal out.
+TEST(Biquad, OutOfRangeFrequenciesStayStable) {
+  struct Case {
+    bool lowPass;
+    float hz;
+  };
+  const Case cases[] = {{true, -50}, {true, 0}, {false, -10}, {false, 25'000}, {false, 32'010},
+                        {true, 40'000}};
+  for (const Case& c : cases) {
+    Biquad f;
+    f.lowPass = c.lowPass;
+    f.setFrequency(c.hz);
+    EXPECT_EQ(f.frequency, c.hz);
+    float peak = 0;
+    for (int i = 0; i < 44'100; ++i) {
+      const float y = f.processSample(i % 2 ? 1.0f : -1.0f);
+      peak = std::max(peak, std::fabs(y));
+    }
+    EXPECT_TRUE(std::isfinite(peak)) << c.hz;
+    EXPECT_LT(peak, 100.0f) << c.hz;
   }
 }
 

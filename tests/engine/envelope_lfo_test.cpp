@@ -1,0 +1,139 @@
+// The envelope's stage machine, its overshoots and zero-time stages, and the ramp step.
+#include "synth/envelope_lfo.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tickwave {
+namespace {
+
+EnvelopeLfo makeEnvelope(float delay, float attack, float decay, float sustainTime,
+                         float sustainLevel, float release, bool hold) {
+  EnvelopeLfo env;
+  env.unipolar = true;
+  env.scale = 1;
+  env.delayTime = delay;
+  env.attackTime = attack;
+  env.decayTime = decay;
+  env.sustainTime = sustainTime;
+  env.sustainLevel = sustainLevel;
+  env.releaseTime = release;
+  env.hold = hold;
+  return env;
+}
+
+std::vector<float> steps(EnvelopeLfo& env, int n) {
+  std::vector<float> out;
+  for (int i = 0; i < n; ++i) out.push_back(env.step());
+  return out;
+}
+
+TEST(EnvelopeLfo, AllStagesOfOneStepOvershootByOneRate) {
+  EnvelopeLfo env = makeEnvelope(1, 1, 1, 1, 0.5f, 1, false);
+  env.trigger();
+  const std::vector<float> out = steps(env, 16);
+  const float expected[16] = {0.0001f, 0.0002f, 0.0002f, 1.0f,     1.9998f,  1.9998f,
+                              0.5f,    -0.9998f, -0.9998f, 0.49999f, 0.49998f, 0.49998f,
+                              0.0f,    -0.49998f, -0.49998f, -0.49998f};
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[i], expected[i], 2e-6) << "step " << i;
+  EXPECT_EQ(env.stage, Idle);
+}
+
+TEST(EnvelopeLfo, HoldKeepsSustainExactlyUntilRelease) {
+  EnvelopeLfo env = makeEnvelope(1, 1, 1, 1, 0.5f, 1, true);
+  env.trigger();
+  steps(env, 9);
+  for (float v : steps(env, 20)) EXPECT_EQ(v, 0.5f);
+  EXPECT_EQ(env.stage, Sustain);
+  env.release();
+  EXPECT_EQ(env.step(), 0.0f);  // Release with time 1 lands on 0 at once
+  EXPECT_EQ(env.stage, Release);
+}
+
+TEST(EnvelopeLfo, TriggerThenDelayOfOneStep) {
+  EnvelopeLfo env = makeEnvelope(1, 10, 1, 1, 1, 1, true);
+  env.trigger();
+  EXPECT_EQ(env.step(), 0.0001f);
+  EXPECT_EQ(env.target, 0.0001f);
+  EXPECT_EQ(env.rate, 0.0001f);
+  EXPECT_EQ(env.step(), 0.0002f);  // equal to the target still counts as not passed
+  env.step();
+  EXPECT_TRUE(env.advance);
+  EXPECT_EQ(env.stage, Delay);
+  env.step();
+  EXPECT_EQ(env.stage, Attack);
+  // Attack of 10 steps from 0.0002 lands exactly on 1.0, overshoots once, holds.
+  steps(env, 9);
+  EXPECT_EQ(env.level, 1.0f);
+  EXPECT_NEAR(env.step(), 1.09998f, 1e-6);
+  EXPECT_NEAR(env.step(), 1.09998f, 1e-6);
+  env.step();
+  EXPECT_EQ(env.stage, Decay);
+}
+
+TEST(EnvelopeLfo, ZeroTimeStagesPassWithinOneStepAndCostARampEach) {
+  EnvelopeLfo env = makeEnvelope(0, 0, 10, 1, 0.5f, 1, true);
+  env.lfoIncrement = 0.25f;
+  env.trigger();
+  env.step();
+  EXPECT_EQ(env.stage, Decay);
+  EXPECT_EQ(env.lfoPhase, 0.75f);  // three ramp steps, two discarded
+  // 1.0 plus three decay steps of -0.05.
+  EXPECT_NEAR(env.level, 1.0f - 3 * 0.05f, 1e-6);
+}
+
+TEST(EnvelopeLfo, ReleaseFromExactZeroNeverEnds) {
+  EnvelopeLfo env = makeEnvelope(1, 1, 1, 1, 1, 50, true);
+  env.release();
+  for (int i = 0; i < 100; ++i) env.step();
+  EXPECT_EQ(env.stage, Release);
+  EXPECT_EQ(env.level, 0.0f);
+}
+
+TEST(EnvelopeLfo, ReleaseOnIdleClimbsBackFromBelowZero) {
+  EnvelopeLfo env = makeEnvelope(1, 1, 1, 1, 0.5f, 1, false);
+  env.trigger();
+  steps(env, 16);
+  ASSERT_EQ(env.stage, Idle);
+  ASSERT_LT(env.level, 0);
+  env.release();
+  env.step();
+  EXPECT_EQ(env.stage, Release);
+  EXPECT_EQ(env.falling, 0);
+  EXPECT_GT(env.rate, 0);
+  steps(env, 3);
+  EXPECT_EQ(env.stage, Idle);
+}
+
+TEST(EnvelopeLfo, RampStopsJustPastItsTargetAndOutputsBipolarLfo) {
+  EnvelopeLfo mod;
+  mod.target = 1;
+  mod.rate = 0.01f;
+  mod.scale = 2;
+  float last = 0;
+  for (int i = 0; i < 200; ++i) last = mod.stepRamp();
+  EXPECT_GT(mod.level, 1.0f);
+  EXPECT_LT(mod.level, 1.0f + 0.0101f);
+  EXPECT_EQ(last, mod.level * 2);
+  EXPECT_TRUE(mod.advance);
+
+  mod.lfoDepth = 0.5f;
+  mod.lfoIncrement = 1.5707964f;
+  mod.lfoPhase = 0;
+  // sin(pi/2) * depth + level * scale
+  EXPECT_NEAR(mod.stepRamp(), 0.5f + mod.level * 2, 1e-6);
+}
+
+TEST(EnvelopeLfo, LevelOnTheWrongSideOfTheTargetNeverMoves) {
+  EnvelopeLfo mod;
+  mod.target = 0;
+  mod.level = 0.5f;
+  mod.rate = 0.1f;
+  mod.scale = 1;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(mod.stepRamp(), 0.5f);
+  EXPECT_TRUE(mod.advance);
+}
+
+}  // namespace
+}  // namespace tickwave

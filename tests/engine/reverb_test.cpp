@@ -1,0 +1,56 @@
+// The delay line's wrap, the reverb's tuning and its impulse response.
+#include "synth/reverb.h"
+
+#include <gtest/gtest.h>
+
+namespace tickwave {
+namespace {
+
+TEST(Reverb, TuningLengthsFallShortWhereTheStoredTimeDoes) {
+  Reverb reverb;
+  const int32_t combs[8] = {1115, 1188, 1277, 1355, 1422, 1491, 1556, 1616};
+  const int32_t allpasses[4] = {555, 440, 340, 224};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(reverb.combs[i].length, combs[i]) << "comb " << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(reverb.allpasses[i].length, allpasses[i]) << "allpass " << i;
+}
+
+TEST(Reverb, ImpulseComesBackFirstFromCombZero) {
+  Reverb reverb;
+  EXPECT_EQ(reverb.process(1.0f), 0.0f);
+  for (int call = 1; call < 1115; ++call) ASSERT_EQ(reverb.process(0), 0.0f) << call;
+  EXPECT_EQ(reverb.process(0), 0.015f);
+}
+
+TEST(Reverb, SilenceInGivesExactSilenceOut) {
+  Reverb reverb;
+  for (int i = 0; i < 10'000; ++i) ASSERT_EQ(reverb.process(0), 0.0f);
+}
+
+TEST(Reverb, TwoReverbsFedAlikeAgree) {
+  Reverb a, b;
+  for (int i = 0; i < 5'000; ++i) {
+    const float x = static_cast<float>(i * 7919 % 1000) / 1000.0f - 0.5f;
+    ASSERT_EQ(a.process(x), b.process(x));
+  }
+}
+
+TEST(DelayLine, LengthZeroDelaysByOneSample) {
+  DelayLine<16> line;
+  line.length = 0;
+  line.feedback = 0.5f;
+  EXPECT_EQ(line.allpassStep(1.0f), -1.0f);  // r = 0
+  EXPECT_EQ(line.allpassStep(0), 1.0f);      // buffer[0] = 1 + 0 * 0.5, read back
+  EXPECT_EQ(line.position, 0);
+}
+
+TEST(DelayLine, PositionPastAShortenedLengthIsUsedOnceThenWraps) {
+  DelayLine<16> line;
+  line.length = 10;
+  line.position = 8;
+  line.length = 4;
+  line.advance();
+  EXPECT_EQ(line.position, 0);
+}
+
+}  // namespace
+}  // namespace tickwave

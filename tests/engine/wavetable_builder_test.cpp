@@ -1,0 +1,74 @@
+// The band-limited tables: shapes, peaks, the clamp, and kinds without tables.
+#include "synth/wavetable_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "synth/channel.h"
+
+namespace tickwave {
+namespace {
+
+struct Range {
+  float low = 0;
+  float high = 0;
+};
+
+Range buildAndMeasure(int32_t kind, std::array<float, 4> weights, int table = 0) {
+  auto channel = std::make_unique<Channel>();
+  buildWavetables(channel->tables, channel->tableLengths, kind, weights.data());
+  const float* t = channel->tables[table];
+  const auto [low, high] = std::minmax_element(t, t + 4 * channel->tableLengths[table]);
+  return {*low, *high};
+}
+
+TEST(Wavetables, LengthsPerOctave) {
+  auto channel = std::make_unique<Channel>();
+  const int32_t lengths[16] = {801, 400, 200, 100, 50, 25, 12, 6, 3, 1, 0, 0, 0, 0, 0, 0};
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(channel->tableLengths[k], lengths[k]) << k;
+}
+
+TEST(Wavetables, ShapePeaks) {
+  const Range sine = buildAndMeasure(Sine, {1, 0, 0, 0});
+  EXPECT_NEAR(sine.high, 0.125f, 1e-5);
+  EXPECT_NEAR(sine.low, -0.125f, 1e-5);
+
+  const Range saw = buildAndMeasure(Saw, {1, 0, 0, 0});
+  EXPECT_NEAR(saw.high, 0.368f, 0.005);
+  EXPECT_NEAR(saw.low, -0.368f, 0.005);
+
+  const Range pulse = buildAndMeasure(Pulse, {1, 0, 0, 0});
+  EXPECT_EQ(pulse.low, -0.5f);  // the ripple passes -4 and is clamped
+  EXPECT_NEAR(pulse.high, 0.21f, 0.02);
+}
+
+TEST(Wavetables, ZeroWeightsAndUnknownKindsGiveSilence) {
+  const struct {
+    int32_t kind;
+    std::array<float, 4> weights;
+  } cases[] = {{Saw, {0, 0, 0, 0}}, {3, {1, 1, 1, 1}}, {200, {1, 0.5f, 0, 0}}, {-1, {1, 0, 0, 0}}};
+  for (const auto& c : cases) {
+    for (int table : {0, 5, 9}) {
+      const Range r = buildAndMeasure(c.kind, c.weights, table);
+      EXPECT_EQ(r.low, 0.0f) << c.kind << " table " << table;
+      EXPECT_EQ(r.high, 0.0f) << c.kind << " table " << table;
+    }
+  }
+}
+
+TEST(Wavetables, HarmonicsAddWithTheirWeights) {
+  auto one = std::make_unique<Channel>();
+  auto both = std::make_unique<Channel>();
+  const float first[4] = {1, 0, 0, 0};
+  const float firstAndSecond[4] = {1, 1, 0, 0};
+  buildWavetables(one->tables, one->tableLengths, Sine, first);
+  buildWavetables(both->tables, both->tableLengths, Sine, firstAndSecond);
+  // At a quarter period the second harmonic is at sin(pi) = 0; at an eighth it adds 0.125.
+  const int eighth = 100;  // about 801 / 8
+  EXPECT_NEAR(both->tables[0][eighth] - one->tables[0][eighth], 0.125f, 0.001f);
+}
+
+}  // namespace
+}  // namespace tickwave
