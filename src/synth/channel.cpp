@@ -16,13 +16,6 @@ constexpr float clipCeiling = 2.0f / 3.0f;
 // 10 output steps at the converter's scale of 10,000,000.
 constexpr float quietLevel = 1e-6f;
 
-// Odd soft clip running continuously from -2/3 to 2/3.
-float softClip(float c) {
-  if (c >= 1) return clipCeiling;
-  if (c <= -1) return -clipCeiling;
-  return toSingle(c - static_cast<double>(c) * c * c / 3);
-}
-
 // Feedback comb on the panned signal: out[n] = pan * y[n] + g * out[n - L].
 float echoStep(EchoLine& line, float pan, float y) {
   const float d = line.buffer[line.position];
@@ -34,6 +27,12 @@ float echoStep(EchoLine& line, float pan, float y) {
 }
 
 }  // namespace
+
+float softClip(float c) {
+  if (c >= 1) return clipCeiling;
+  if (c <= -1) return -clipCeiling;
+  return toSingle(c - static_cast<double>(c) * c * c / 3);
+}
 
 Channel::Channel() {
   filterA.damping = 1.4f;

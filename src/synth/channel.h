@@ -21,6 +21,10 @@ inline constexpr int wavetableStorage = 4 * 1'598;
 
 using EchoLine = DelayLine<echoCapacity>;
 
+// Odd soft clip running continuously from -2/3 to 2/3: c - c^3 / 3 inside
+// (-1, 1), the single-precision 2/3 beyond.
+float softClip(float c);
+
 struct Channel {
   float distortionMix = 0.5f;
   float drive = 1.0f;  // gain into the soft clipper, 0 to 32

@@ -1,0 +1,100 @@
+// Delivery order and timing of due events, and starting and stopping.
+#include "song/sequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace tickwave {
+namespace {
+
+struct Seq : ::testing::Test {
+  std::unique_ptr<Sequencer> seq = std::make_unique<Sequencer>();
+
+  void add(int kind, int track, uint8_t data0, int32_t tick) {
+    auto& count = seq->eventCount[kind - 1][track];
+    seq->events[kind - 1][track][count] = SongEvent{data0, 0, {0, 0}, tick};
+    ++count;
+  }
+  std::vector<DueEvent> drain() {
+    std::vector<DueEvent> out;
+    DueEvent e;
+    while (seq->nextDueEvent(e)) out.push_back(e);
+    return out;
+  }
+};
+
+TEST_F(Seq, NothingIsDeliveredUntilStartedOrAfterStop) {
+  add(NoteOn, 0, 40, 0);
+  EXPECT_TRUE(drain().empty());
+  seq->start();
+  seq->stop();
+  EXPECT_TRUE(drain().empty());
+  seq->start();
+  EXPECT_EQ(drain().size(), 1u);
+}
+
+TEST_F(Seq, OrderIsTrackThenParamOffOn) {
+  add(NoteOn, 1, 11, 0);
+  add(ParamChange, 1, 12, 0);
+  add(NoteOn, 0, 1, 0);
+  add(NoteOff, 0, 2, 0);
+  add(ParamChange, 0, 3, 0);
+  add(NoteOn, 0, 4, 0);
+  seq->start();
+  const std::vector<DueEvent> got = drain();
+  const struct {
+    uint8_t kind;
+    int track;
+    uint8_t data0;
+  } expected[] = {{ParamChange, 0, 3}, {NoteOff, 0, 2}, {NoteOn, 0, 1},
+                  {NoteOn, 0, 4},      {ParamChange, 1, 12}, {NoteOn, 1, 11}};
+  ASSERT_EQ(got.size(), 6u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(got[i].track, expected[i].track) << i;
+    EXPECT_EQ(got[i].data0, expected[i].data0) << i;
+  }
+}
+
+TEST_F(Seq, FutureHeadHoldsBackItsStreamAndLateEventsCarryTheCurrentTick) {
+  add(NoteOn, 3, 1, 100);
+  add(NoteOn, 3, 2, 50);
+  add(NoteOn, 4, 9, -7);  // a negative tick is due at once
+  seq->start();
+  std::vector<DueEvent> got = drain();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].data0, 9);
+  EXPECT_EQ(got[0].tick, 0);
+  for (int tick = 1; tick < 100; ++tick) {
+    seq->currentTick = tick;
+    ASSERT_TRUE(drain().empty()) << tick;
+  }
+  seq->currentTick = 100;
+  got = drain();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].data0, 2);
+  EXPECT_EQ(got[1].tick, 100);
+  seq->currentTick = 101;
+  EXPECT_TRUE(drain().empty());
+}
+
+TEST_F(Seq, StartRewindsToTheBeginning) {
+  add(NoteOn, 0, 1, 0);
+  seq->start();
+  drain();
+  seq->currentTick = 5'000;
+  seq->start();
+  EXPECT_EQ(seq->currentTick, 0);
+  EXPECT_EQ(drain().size(), 1u);
+}
+
+TEST_F(Seq, NegativeCountIsAnEmptyStream) {
+  seq->eventCount[0][2] = -3;
+  seq->start();
+  EXPECT_TRUE(drain().empty());
+}
+
+}  // namespace
+}  // namespace tickwave

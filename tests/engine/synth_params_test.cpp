@@ -1,0 +1,143 @@
+// The parameter block's mapping: defaults, group setters, bounds and ignored indices.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "synth/synth.h"
+
+namespace tickwave {
+namespace {
+
+int id(ParamId p) { return static_cast<int>(p); }
+
+struct Params : ::testing::Test {
+  std::unique_ptr<Synth> synth = std::make_unique<Synth>();
+  Channel& channel = synth->channels[2];
+  void set(ParamId p, uint8_t v) { synth->setParameter(2, id(p), v); }
+};
+
+TEST_F(Params, DefaultBlockDerivedValues) {
+  EXPECT_EQ(channel.gain, 1.6523328f);
+  EXPECT_EQ(channel.panLeft, 0.99212599f);
+  EXPECT_EQ(channel.panRight, 1.00787401f);
+  EXPECT_EQ(channel.filterA.frequency, 8010.0f);
+  EXPECT_EQ(channel.filterB.frequency, 10.0f);
+  EXPECT_EQ(channel.filterA.damping, 1.45f);
+  EXPECT_EQ(channel.filterB.damping, 1.45f);
+  EXPECT_EQ(channel.drive, 0.0f);
+  EXPECT_EQ(channel.distortionMix, 0.0f);
+  EXPECT_EQ(channel.delayLeft.length, 0);
+  EXPECT_EQ(channel.delayLeft.feedback, 0.0f);
+  EXPECT_EQ(synth->reverbSend[2], 0.0f);
+  const Voice& voice = channel.voices[5];
+  EXPECT_EQ(voice.unisonCount, 1);
+  EXPECT_EQ(voice.oscillators[9].fmRatio, 0.0f);
+  EXPECT_EQ(voice.oscillators[9].fmDepth, 0.0f);
+  EXPECT_EQ(voice.ampEnv.attackTime, 117.39098f);
+  EXPECT_EQ(voice.ampEnv.decayTime, 117.39098f);
+  EXPECT_EQ(voice.ampEnv.releaseTime, 117.39098f);
+  EXPECT_EQ(voice.ampEnv.sustainTime, 445.79218f);
+  EXPECT_EQ(voice.ampEnv.sustainLevel, 1.0f);
+  EXPECT_TRUE(voice.ampEnv.hold);
+  for (float g : voice.stepGate) EXPECT_EQ(g, 1.0f);
+}
+
+TEST_F(Params, EchoLengths) {
+  const struct {
+    uint8_t sync, time;
+    int32_t length;
+  } cases[] = {{1, 1, 2'583}, {1, 31, 80'103}, {0, 31, 31'000}, {0, 127, 127'000},
+               {1, 85, 219'638}, {1, 86, 220'500}, {1, 255, 220'500}, {0, 255, 220'500}};
+  for (const auto& c : cases) {
+    set(ParamId::DelaySync, c.sync);
+    set(ParamId::DelayTimeLeft, c.time);
+    set(ParamId::DelayTimeRight, c.time);
+    EXPECT_EQ(channel.delayLeft.length, c.length) << int{c.sync} << " " << int{c.time};
+    EXPECT_EQ(channel.delayRight.length, c.length);
+  }
+}
+
+TEST_F(Params, StepGatePattern) {
+  set(ParamId::StepGate, 1);
+  const float expected[32] = {1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1, 1, 1, 0,
+                              1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0};
+  for (const Voice& voice : channel.voices) {
+    for (int k = 0; k < 32; ++k) EXPECT_EQ(voice.stepGate[k], expected[k]) << k;
+  }
+  set(ParamId::StepGate, 0);
+  for (float g : channel.voices[3].stepGate) EXPECT_EQ(g, 1.0f);
+}
+
+TEST_F(Params, IgnoredIndicesChangeNothing) {
+  const InstrumentParams before = synth->params[2];
+  const float gain = channel.gain;
+  synth->setParameter(2, 0, 99);
+  for (int index = 46; index < 256; ++index) synth->setParameter(2, index, 77);
+  EXPECT_EQ(synth->params[2], before);
+  EXPECT_EQ(channel.gain, gain);
+}
+
+TEST_F(Params, UnisonCountIsHeldToOneToSixteen) {
+  const struct {
+    uint8_t byte;
+    int32_t count;
+  } cases[] = {{0, 1}, {1, 1}, {7, 7}, {16, 16}, {17, 16}, {255, 16}};
+  for (const auto& c : cases) {
+    set(ParamId::UnisonCount, c.byte);
+    EXPECT_EQ(channel.voices[0].unisonCount, c.count) << int{c.byte};
+    EXPECT_EQ(synth->params[2][5], c.byte);  // the byte is stored as it came
+  }
+}
+
+TEST_F(Params, FilterEnvelopeSetterStopsTheFilterLfo) {
+  set(ParamId::FilterEnvLfoRate, 127);
+  EXPECT_EQ(channel.voices[0].filterEnv.lfoIncrement, 0.06666667f);
+  set(ParamId::FilterEnvDecay, 10);
+  EXPECT_EQ(channel.voices[0].filterEnv.lfoIncrement, 0.0f);
+
+  // A full application runs the envelope setter after the LFO setter.
+  synth->params[2][id(ParamId::FilterEnvLfoRate)] = 127;
+  synth->params[2][id(ParamId::FilterEnvLfoDepth)] = 64;
+  synth->applyAllParams(2);
+  EXPECT_EQ(channel.voices[0].filterEnv.lfoIncrement, 0.0f);
+  EXPECT_EQ(channel.voices[0].filterEnv.lfoDepth, static_cast<float>(64 / 127.0));
+}
+
+TEST_F(Params, FilterChangeClearsBothChannelFilters) {
+  channel.filterA.y1 = 0.5f;
+  channel.filterB.x2 = 0.25f;
+  set(ParamId::LowpassCutoff, 100);
+  EXPECT_EQ(channel.filterA.y1, 0.0f);
+  EXPECT_EQ(channel.filterB.x2, 0.0f);
+  EXPECT_EQ(channel.filterA.frequency, static_cast<float>(static_cast<float>(100 / 127.0) * 8000.0 + 10));
+}
+
+TEST_F(Params, AmpEnvelopeChangeSilencesSoundingVoices) {
+  channel.noteOn(40);
+  ASSERT_NE(channel.voices[0].ampEnv.stage, Idle);
+  set(ParamId::AmpEnvRelease, 20);
+  EXPECT_EQ(channel.voices[0].ampEnv.stage, Idle);
+  EXPECT_EQ(channel.noteVoice[40], 0);
+}
+
+TEST_F(Params, BytesAboveTheDesignRangeEnterTheFormulas) {
+  set(ParamId::ChannelPan, 200);
+  EXPECT_LT(channel.panRight, 0.0f);
+  EXPECT_FLOAT_EQ(channel.panLeft + channel.panRight, 2.0f);
+  set(ParamId::AmpEnvSustainLevel, 254);
+  EXPECT_EQ(channel.voices[0].ampEnv.sustainLevel, 2.0f);
+  set(ParamId::ReverbSend, 127);
+  EXPECT_EQ(synth->reverbSend[2], 1.0f);
+}
+
+TEST_F(Params, WaveformChangeIsStoredButTablesStay) {
+  const float before = channel.tables[0][10];
+  set(ParamId::Waveform, 1);
+  set(ParamId::Harmonic2, 127);
+  EXPECT_EQ(channel.waveform, 1);
+  EXPECT_EQ(channel.harmonicWeights[1], 1.0f);
+  EXPECT_EQ(channel.tables[0][10], before);
+}
+
+}  // namespace
+}  // namespace tickwave

@@ -1,0 +1,116 @@
+// Event dispatch into the channels and the block renderer's mixing.
+#include "synth/synth.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "song/song_reader.h"
+#include "support/song_builder.h"
+
+namespace tickwave {
+namespace {
+
+using testing::SongBuilder;
+
+std::unique_ptr<Synth> loaded(const SongBuilder& song) {
+  auto synth = std::make_unique<Synth>();
+  const std::vector<uint8_t> image = song.image();
+  SongReader reader{image.data()};
+  loadSong(reader, *synth);
+  synth->sequencer->start();
+  return synth;
+}
+
+using Call = std::tuple<int, int, int>;  // isOn, track, note
+
+void record(void* userData, int isOn, int track, int note) {
+  static_cast<std::vector<Call>*>(userData)->emplace_back(isOn, track, note);
+}
+
+TEST(Dispatch, ListenerHearsNotesAfterTheyActButNotParameterChanges) {
+  SongBuilder song;
+  song.note(2, 40, 0, 3).change(2, ParamId::ChannelGain, 50, 0).noteOff(5, 77, 1);
+  auto synth = loaded(song);
+  std::vector<Call> calls;
+  synth->listener.notify = record;
+  synth->listener.userData = &calls;
+  synth->renderBlock();
+  EXPECT_EQ(calls, (std::vector<Call>{{1, 2, 40}}));
+  EXPECT_EQ(synth->params[2][38], 50);
+  EXPECT_NE(synth->channels[2].voices[0].ampEnv.stage, Idle);
+  synth->renderBlock();
+  synth->renderBlock();
+  synth->renderBlock();
+  // The note-off for a note with no voice still reaches the listener.
+  EXPECT_EQ(calls, (std::vector<Call>{{1, 2, 40}, {0, 5, 77}, {0, 2, 40}}));
+  EXPECT_EQ(synth->channels[2].noteVoice[40], -1);
+}
+
+TEST(Dispatch, NoteOffReleasesEvenAnIdleVoice) {
+  SongBuilder song;
+  song.note(0, 40, 0, 1);
+  auto synth = loaded(song);
+  synth->renderBlock();
+  Voice& voice = synth->channels[0].voices[0];
+  voice.ampEnv.stage = Idle;  // as if it had finished on its own
+  synth->renderBlock();
+  // Released at the block start, stepped into Release by the block's render.
+  EXPECT_EQ(voice.ampEnv.stage, Release);
+}
+
+TEST(Dispatch, NoteOnsDifferingOnlyInTheUnreadByteSoundAlike) {
+  SongBuilder a, b;
+  a.note(0, 45, 0, 50);
+  b.note(0, 45, 0, 50);
+  auto imageA = a.image();
+  auto imageB = b.image();
+  imageB[1'184 + 1] = 127;  // data1 of the note-on
+  auto render = [](const std::vector<uint8_t>& image) {
+    auto synth = std::make_unique<Synth>();
+    SongReader reader{image.data()};
+    loadSong(reader, *synth);
+    synth->sequencer->start();
+    std::vector<float> out;
+    for (int i = 0; i < 100; ++i) {
+      const float* block = synth->renderBlock();
+      out.insert(out.end(), block, block + 128);
+    }
+    return out;
+  };
+  EXPECT_EQ(render(imageA), render(imageB));
+}
+
+TEST(RenderBlock, AdvancesTheTickWhetherPlayingOrNot) {
+  auto synth = std::make_unique<Synth>();
+  const float* first = synth->renderBlock();
+  EXPECT_EQ(synth->sequencer->currentTick, 1);
+  EXPECT_EQ(synth->renderBlock(), first);
+  synth->sequencer->start();
+  EXPECT_EQ(synth->sequencer->currentTick, 0);
+  synth->renderBlock();
+  EXPECT_EQ(synth->sequencer->currentTick, 1);
+}
+
+TEST(RenderBlock, ReverbTailOutlivesItsChannelAndSendZeroIsDry) {
+  SongBuilder wet;
+  wet.set(0, ParamId::ReverbSend, 127).set(0, ParamId::AmpEnvAttack, 0).note(0, 45, 0, 20);
+  auto synth = loaded(wet);
+  for (int i = 0; i < 200; ++i) synth->renderBlock();
+  synth->channels[0].activityCountdown = -1;  // dormant from here on
+  const float* block = synth->renderBlock();
+  float energy = 0;
+  for (int i = 0; i < 128; ++i) energy += block[i] * block[i];
+  EXPECT_GT(energy, 0.0f);
+
+  SongBuilder dry;
+  dry.set(0, ParamId::AmpEnvAttack, 0).note(0, 45, 0, 20);
+  auto drySynth = loaded(dry);
+  for (int i = 0; i < 200; ++i) drySynth->renderBlock();
+  for (float v : drySynth->reverbBus) EXPECT_EQ(v, 0.0f);
+}
+
+}  // namespace
+}  // namespace tickwave
