@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages tickwave needs to build and test, when missing.
+# Usage: scripts/install-deps.sh [build|test]
+set -euo pipefail
+
+build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libcli11-dev libsdl2-dev)
+test_packages=(libgtest-dev libgmock-dev sox xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils)
+
+packages=("${build_packages[@]}")
+if [[ "${1:-build}" == test ]]; then
+  packages+=("${test_packages[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
