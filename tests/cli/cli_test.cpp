@@ -1,0 +1,162 @@
+// The tickwave command line as users run it: render to real audio files read
+// back with libsndfile, info, and the errors for malformed song files.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets.h"
+#include "audio/sample_converter.h"
+#include "song/song_reader.h"
+#include "support/fixture_songs.h"
+#include "synth/synth.h"
+
+namespace tickwave {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class Cli : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() /
+                 ("tickwave-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Outcome run(const std::string& args) {
+    const fs::path errFile = dir / "stderr.txt";
+    const std::string command = std::string(TICKWAVE_EXE) + " " + args + " 2>" + errFile.string();
+    Outcome result;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    return result;
+  }
+
+  fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const fs::path path = dir / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+};
+
+std::vector<int16_t> readAudio(const fs::path& path, SF_INFO& info) {
+  info = {};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return {};
+  std::vector<int16_t> samples(static_cast<size_t>(info.frames) * info.channels);
+  sf_readf_short(file, samples.data(), info.frames);
+  sf_close(file);
+  return samples;
+}
+
+std::vector<int16_t> renderInProcess(const std::vector<uint8_t>& image, int64_t frames) {
+  auto synth = std::make_unique<Synth>();
+  SongReader reader{image.data()};
+  loadSong(reader, *synth);
+  synth->sequencer->start();
+  SampleConverter converter(*synth);
+  std::vector<int16_t> samples(2 * static_cast<size_t>(frames));
+  converter.convertSamples(samples.data(), static_cast<int32_t>(frames));
+  return samples;
+}
+
+TEST_F(Cli, RenderWritesExactlyTheFramesAskedForWithTheEngineOutput) {
+  const std::vector<uint8_t> image = testing::fixtureSongs()[4].song.image();
+  const fs::path song = write("fixture.bin", image);
+  const struct {
+    const char* seconds;
+    int64_t frames;
+  } cases[] = {{"1.5", 66'150}, {"0.00001", 0}, {"0.0000114", 1}, {"2", 88'200}};
+  for (const auto& c : cases) {
+    const fs::path wav = dir / "out.wav";
+    const Outcome r = run("render " + song.string() + " -o " + wav.string() + " --seconds " + c.seconds);
+    ASSERT_EQ(r.status, 0) << r.err;
+    SF_INFO info;
+    const std::vector<int16_t> samples = readAudio(wav, info);
+    EXPECT_EQ(info.frames, c.frames) << c.seconds;
+    EXPECT_EQ(info.samplerate, 44'100);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_EQ(samples, renderInProcess(image, c.frames)) << c.seconds;
+  }
+}
+
+TEST_F(Cli, DefaultLengthRunsFiveSecondsPastTheLastEvent) {
+  const fs::path wav = dir / "builtin.flac";
+  const Outcome r = run("render -o " + wav.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.empty()) << "no progress line when not on a terminal: " << r.err;
+  SF_INFO info;
+  const std::vector<int16_t> samples = readAudio(wav, info);
+  EXPECT_EQ(info.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+  const std::vector<uint8_t> image(builtinSong, builtinSong + builtinSong_size);
+  const Outcome inf = run("info");
+  const size_t at = inf.out.find("(tick ");
+  ASSERT_NE(at, std::string::npos) << inf.out;
+  const int64_t lastTick = std::stoll(inf.out.substr(at + 6));
+  EXPECT_EQ(info.frames, lastTick * 64 + 5 * 44'100);
+  EXPECT_EQ(samples, renderInProcess(image, info.frames));
+}
+
+TEST_F(Cli, MalformedSongsGiveOneLineErrors) {
+  std::vector<uint8_t> image = testing::fixtureSongs()[0].song.image();
+  std::vector<uint8_t> truncated(image.begin(), image.end() - 5);
+  std::vector<uint8_t> tooMany = image;
+  tooMany[992] = 0x60;  // note-on count of track 0 = 60,000
+  tooMany[993] = 0xEA;
+  tooMany[994] = 0x00;
+  const struct {
+    std::string file;
+    std::vector<uint8_t> bytes;
+    std::string fragment;
+  } cases[] = {{"truncated.bin", truncated, "but only"},
+               {"many.bin", tooMany, "track 0 has 60000 note-on events (count at byte offset 992)"}};
+  for (const auto& c : cases) {
+    const fs::path song = write(c.file, c.bytes);
+    for (const std::string& command : {"render " + song.string() + " -o " + (dir / "x.wav").string(),
+                                      "info " + song.string()}) {
+      const Outcome r = run(command);
+      EXPECT_NE(r.status, 0) << command;
+      EXPECT_NE(r.err.find(song.string() + ": "), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.fragment), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+  }
+  const Outcome missing = run("info " + (dir / "nope.bin").string());
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+}
+
+TEST_F(Cli, InfoNamesEveryParameter) {
+  const Outcome r = run("info");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"Waveform", "FilterEnvSustainLevel", "DelayFeedbackRight", "StepGate"}) {
+    EXPECT_NE(r.out.find(name), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace tickwave
