@@ -1,0 +1,102 @@
+// Google Benchmark over the engine: block rendering under three loads, the
+// wavetable build, and start-up to the first rendered block.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "assets.h"
+#include "bench_songs.h"
+#include "song/song_reader.h"
+#include "synth/synth.h"
+#include "synth/wavetable_builder.h"
+
+namespace tickwave {
+namespace {
+
+std::unique_ptr<Synth> startSong(const std::vector<uint8_t>& image) {
+  auto synth = std::make_unique<Synth>();
+  SongReader reader{image.data()};
+  loadSong(reader, *synth);
+  synth->sequencer->start();
+  return synth;
+}
+
+int64_t lastEventTick(const std::vector<uint8_t>& image) {
+  auto synth = startSong(image);
+  int64_t last = 0;
+  for (const auto& kind : synth->sequencer->events) {
+    for (int t = 0; t < 16; ++t) {
+      const auto k = static_cast<size_t>(&kind - synth->sequencer->events.data());
+      for (int32_t i = 0; i < synth->sequencer->eventCount[k][t]; ++i) {
+        last = std::max<int64_t>(last, kind[t][i].tick);
+      }
+    }
+  }
+  return last;
+}
+
+// One block is 64 frames: the counter reports how many times real time.
+void reportRealTime(benchmark::State& state) {
+  state.counters["x_realtime"] = benchmark::Counter(
+      64.0 / 44'100.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Plays the song in a loop: after its last event and a second of tail the
+// sequencer starts again from tick 0, as a listener would loop it.
+void renderBlocks(benchmark::State& state, const std::vector<uint8_t>& image, int warmBlocks) {
+  auto synth = startSong(image);
+  for (int i = 0; i < warmBlocks; ++i) synth->renderBlock();
+  const int64_t loopTicks = lastEventTick(image) + 44'100 / 64;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(synth->renderBlock());
+    if (synth->sequencer->currentTick > loopTicks) synth->sequencer->start();
+  }
+  reportRealTime(state);
+}
+
+void BM_RenderBlock_BuiltinSong(benchmark::State& state) {
+  renderBlocks(state, std::vector<uint8_t>(builtinSong, builtinSong + builtinSong_size), 0);
+}
+BENCHMARK(BM_RenderBlock_BuiltinSong)->Unit(benchmark::kMicrosecond);
+
+// All 16 x 8 x 16 oscillators sounding with FM and noise.
+void BM_RenderBlock_Heaviest(benchmark::State& state) { renderBlocks(state, bench::heaviestSong(), 100); }
+BENCHMARK(BM_RenderBlock_Heaviest)->Unit(benchmark::kMicrosecond);
+
+// No channel active: only the two reverberators run.
+void BM_RenderBlock_Idle(benchmark::State& state) {
+  auto synth = std::make_unique<Synth>();
+  for (Channel& channel : synth->channels) channel.activityCountdown = -1;
+  for (auto _ : state) benchmark::DoNotOptimize(synth->renderBlock());
+  reportRealTime(state);
+}
+BENCHMARK(BM_RenderBlock_Idle)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildWavetables(benchmark::State& state) {
+  auto channel = std::make_unique<Channel>();
+  const float weights[4] = {1.0f, 0.7f, 0.5f, 0.25f};
+  const auto kind = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    buildWavetables(channel->tables, channel->tableLengths, kind, weights);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BuildWavetables)->Arg(Saw)->Arg(Pulse)->Unit(benchmark::kMillisecond);
+
+// Engine construction, loading a song whose sixteen channels use saw and pulse
+// tables at all four weights, and the first block.
+void BM_StartUp(benchmark::State& state) {
+  const std::vector<uint8_t> image = bench::fullTablesSong();
+  for (auto _ : state) {
+    auto synth = startSong(image);
+    benchmark::DoNotOptimize(synth->renderBlock());
+  }
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tickwave
+
+BENCHMARK_MAIN();
