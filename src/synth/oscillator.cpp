@@ -49,28 +49,61 @@ float Oscillator::noiseSample(OscillatorShared& shared) {
   return toSingle(noisePrev + static_cast<double>(noiseSlope) * phase);
 }
 
+namespace {
+
+// fmod(phase, 1) + 2, rounded to single precision. fmod(x, 1) is exactly
+// x - trunc(x) for every float x (up to the sign of a zero result, which the
+// added 2 removes), and the phase almost always lies in 2..4, where the result
+// is the phase itself or the phase less one, both exact.
+float wrapPhase(float phase) {
+  if (phase >= 2 && phase < 3) return phase;
+  if (phase >= 3 && phase < 4) return phase - 1;
+  const double x = phase;
+  return toSingle(x - std::trunc(x) + 2);
+}
+
+// fmod(x, 655,360) for the modulator phase: below one period it is x, below two
+// it is x less one period, exactly (the operands are within a factor of two).
+float wrapModulator(float x) {
+  constexpr float period = sinePeriod;
+  if (x >= 0 && x < period) return x;
+  if (x >= period && x < 2 * period) return x - period;
+  return toSingle(std::fmod(static_cast<double>(x), period));
+}
+
+}  // namespace
+
 void Oscillator::render(OscillatorShared& shared, float startFrequency, float frequencyStep,
                         float startAmplitude, float amplitudeStep) {
   const int k = chooseTable(startFrequency);
   const float* table = tables[k];
   const double length = static_cast<float>(tableLengths[k]);
-  float inc = flushDenormal(toSingle(static_cast<double>(startFrequency) / sampleRate));
+  const float inc = flushDenormal(toSingle(static_cast<double>(startFrequency) / sampleRate));
   const float incStep = flushDenormal(toSingle(static_cast<double>(frequencyStep) / sampleRate));
-  float amp = startAmplitude;
-  float* scratch = shared.voiceScratch.data();
   const bool fm = fmDepth != 0;  // a NaN depth counts as FM on
-  const double m = toSingle(static_cast<double>(fmRatio) * sinePeriod);
+  if (fm && noiseOn) {
+    renderBlock<true, true>(shared, table, length, inc, incStep, startAmplitude, amplitudeStep);
+  } else if (fm) {
+    renderBlock<true, false>(shared, table, length, inc, incStep, startAmplitude, amplitudeStep);
+  } else if (noiseOn) {
+    renderBlock<false, true>(shared, table, length, inc, incStep, startAmplitude, amplitudeStep);
+  } else {
+    renderBlock<false, false>(shared, table, length, inc, incStep, startAmplitude, amplitudeStep);
+  }
+}
 
+template <bool fm, bool noise>
+void Oscillator::renderBlock(OscillatorShared& shared, const float* table, double length,
+                             float inc, float incStep, float amp, float amplitudeStep) {
+  float* scratch = shared.voiceScratch.data();
+  const double m = toSingle(static_cast<double>(fmRatio) * sinePeriod);
   for (int j = 0; j < blockFrames; ++j) {
-    if (fm) {
-      const float advanced = toSingle(fmPhase + m * inc);
-      fmPhase = toSingle(std::fmod(static_cast<double>(advanced), sinePeriod));
-    }
+    if constexpr (fm) fmPhase = wrapModulator(toSingle(fmPhase + m * inc));
     float s = table[static_cast<int32_t>(phase * length)];
-    if (noiseOn) s = s + noiseSample(shared);
+    if constexpr (noise) s = s + noiseSample(shared);
     // The product is rounded to single before it is added.
     scratch[j] = scratch[j] + toSingle(0.00025 * amp * s);
-    if (fm) {
+    if constexpr (fm) {
       const double modulator = shared.sineTable[static_cast<int32_t>(fmPhase)];
       phase = toSingle(phase + (1 + modulator * fmDepth) * inc);
     } else {
@@ -78,9 +111,8 @@ void Oscillator::render(OscillatorShared& shared, float startFrequency, float fr
     }
     inc = inc + incStep;
     amp = amp + amplitudeStep;
-    // fmod keeps the sign, so the phase stays in 2..3 moving forward, 1..2 after
-    // a backward FM step.
-    phase = toSingle(std::fmod(static_cast<double>(phase), 1.0) + 2);
+    // fmod keeps the sign, so the phase stays in 2..3 moving forward.
+    phase = wrapPhase(phase);
   }
 }
 

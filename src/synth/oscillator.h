@@ -29,6 +29,9 @@ struct Oscillator {
 
  private:
   int chooseTable(float startFrequency) const;
+  template <bool fm, bool noise>
+  void renderBlock(OscillatorShared& shared, const float* table, double length, float inc,
+                   float incStep, float amp, float amplitudeStep);
 };
 
 }  // namespace tickwave
