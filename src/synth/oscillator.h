@@ -8,6 +8,8 @@
 namespace tickwave {
 
 inline constexpr int tableCount = 16;
+// Unison oscillators of one voice.
+inline constexpr int maxUnison = 16;
 
 struct Oscillator {
   float fmRatio = 3.7f;  // modulator frequency / carrier frequency
@@ -25,13 +27,20 @@ struct Oscillator {
   // Adds 64 samples into shared.voiceScratch. Frequencies in Hz, steps per sample.
   void render(OscillatorShared& shared, float startFrequency, float frequencyStep,
               float startAmplitude, float amplitudeStep);
-  float noiseSample(OscillatorShared& shared);
-
- private:
-  int chooseTable(float startFrequency) const;
-  template <bool fm, bool noise>
-  void renderBlock(OscillatorShared& shared, const float* table, double length, float inc,
-                   float incStep, float amp, float amplitudeStep);
+  // One noise value at the given read phase; draws a new value when the phase
+  // has wrapped or moved back since the previous call.
+  float noiseSample(OscillatorShared& shared, float readPhase);
 };
+
+// Renders the first count oscillators of a voice into shared.voiceScratch, one
+// after another, exactly as count calls of Oscillator::render would: oscillator
+// i starts at startFrequency[i] Hz and moves by frequencyStep[i] Hz per sample;
+// all share the amplitude ramp. The phases of all oscillators are advanced side
+// by side, which lets the processor overlap their long dependency chains; the
+// table reads, the shared noise generator and the sums into the scratch buffer
+// then run oscillator by oscillator in the original order.
+void renderUnison(Oscillator* oscillators, int count, const float* startFrequency,
+                  const float* frequencyStep, float startAmplitude, float amplitudeStep,
+                  OscillatorShared& shared);
 
 }  // namespace tickwave

@@ -74,16 +74,21 @@ void Voice::render(OscillatorShared& shared, float* voiceSum) {
     if (gateIndex == gateSteps) gateIndex = 0;
   }
 
+  // Each oscillator's frequency ramps from last block's value to this block's.
   const float amplitudeStep = toSingle((static_cast<double>(lastAmplitude) - a0) * 0.015625);
+  float startFrequency[maxUnison];
+  float frequencyStep[maxUnison];
   for (int i = 0; i < unisonCount; ++i) {
     const float f0 = lastFrequency[i];
     const float m = pitchMods[i].stepRamp();
     const float pitch = toSingle(note + static_cast<double>(unisonOffset(i)) + m);
     const float f = toSingle(noteFrequency(pitch));
     lastFrequency[i] = f;
-    const float frequencyStep = toSingle((static_cast<double>(f) - f0) * 0.015625);
-    oscillators[i].render(shared, f0, frequencyStep, a0, amplitudeStep);
+    startFrequency[i] = f0;
+    frequencyStep[i] = toSingle((static_cast<double>(f) - f0) * 0.015625);
   }
+  renderUnison(oscillators.data(), unisonCount, startFrequency, frequencyStep, a0, amplitudeStep,
+               shared);
 
   // 8000 Hz per unit of filter-envelope output, plus 10 Hz.
   filter.setFrequency(toSingle(static_cast<double>(filterEnv.step()) * 8000 + 10));

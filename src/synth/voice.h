@@ -10,7 +10,6 @@
 
 namespace tickwave {
 
-inline constexpr int maxUnison = 16;
 inline constexpr int gateSteps = 32;
 
 struct Voice {

@@ -74,17 +74,14 @@ TEST(Oscillator, FirstNoiseDrawAfterStart) {
   OscillatorShared shared;
   osc.noiseOn = true;
   osc.noiseLastPhase = 1.0f;
-  osc.phase = 0.125f;
   const float v = 16'807.0f / 8'388'608.0f;
-  EXPECT_EQ(osc.noiseSample(shared), static_cast<float>(v * 0.125));
+  EXPECT_EQ(osc.noiseSample(shared, 0.125f), static_cast<float>(v * 0.125));
   EXPECT_EQ(shared.noiseState, 16'807u);
   // Moving forward draws nothing new: the ramp is extrapolated by the phase.
-  osc.phase = 2.5f;
-  EXPECT_EQ(osc.noiseSample(shared), static_cast<float>(v * 2.5));
+  EXPECT_EQ(osc.noiseSample(shared, 2.5f), static_cast<float>(v * 2.5));
   EXPECT_EQ(shared.noiseState, 16'807u);
   // A wrap draws the next value.
-  osc.phase = 2.01f;
-  osc.noiseSample(shared);
+  osc.noiseSample(shared, 2.01f);
   EXPECT_EQ(shared.noiseState, 16'807u * 16'807u);
   EXPECT_EQ(osc.noisePrev, v);
 }
@@ -93,7 +90,7 @@ TEST(Oscillator, NoiseOffReturnsZeroAndDrawsNothing) {
   Oscillator osc;
   OscillatorShared shared;
   osc.noiseLastPhase = 1.0f;
-  EXPECT_EQ(osc.noiseSample(shared), 0.0f);
+  EXPECT_EQ(osc.noiseSample(shared, 2.5f), 0.0f);
   EXPECT_EQ(shared.noiseState, 1u);
 }
 
