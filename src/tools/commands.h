@@ -9,5 +9,7 @@ namespace tickwave {
 
 void addRenderCommand(CLI::App& app);
 void addInfoCommand(CLI::App& app);
+// compile and decompile: song text to song image and back.
+void addSongTextCommands(CLI::App& app);
 
 }  // namespace tickwave

@@ -6,6 +6,9 @@
 
 #include "assets.h"
 #include "song/song_reader.h"
+#include "songtext/song_compiler.h"
+#include "songtext/song_image_codec.h"
+#include "songtext/song_text_format.h"
 
 namespace tickwave {
 
@@ -26,6 +29,20 @@ std::optional<SongSource> loadSongSource(const std::string& path, std::string& e
       error = path + ": cannot read the file";
       return std::nullopt;
     }
+  }
+  if (isSongText(source.image.data(), source.image.size())) {
+    const std::string_view text(reinterpret_cast<const char*>(source.image.data()), source.image.size());
+    const CompileResult result = compileSongText(text, source.name);
+    if (!result.ok()) {
+      // One line: the first error, which names the file, line and column.
+      error = result.errors[0].toString();
+      if (result.errors.size() > 1) {
+        error += " (and " + std::to_string(result.errors.size() - 1) +
+                 " more; tickwave compile lists them all)";
+      }
+      return std::nullopt;
+    }
+    source.image = encodeSongImage(result.song);
   }
   const std::string problem = checkSongImage(source.image.data(), source.image.size());
   if (!problem.empty()) {

@@ -1,0 +1,19 @@
+// SongData to a song text that compiles back to exactly the same image.
+#pragma once
+
+#include <string>
+
+#include "songtext/song_data.h"
+
+namespace tickwave {
+
+// Writes the readable form where it can: one row length for the whole song (the
+// largest that every event falls on), notes with lengths, parameter changes as
+// "set", and bars that recur as patterns. A stream the readable form cannot
+// reproduce (out of tick order, nonzero reserved bytes, a second byte in a
+// note-off, a negative count) is listed event by event in a "stream" block.
+// The result is compiled and compared before it is returned; should it ever
+// differ, every stream is listed event by event instead.
+std::string decompileSong(const SongData& song);
+
+}  // namespace tickwave

@@ -1,0 +1,590 @@
+// The song text parser: header, tempo, instrument, pattern and track blocks.
+#include "songtext/song_parser.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "songtext/note_name.h"
+#include "songtext/song_text_format.h"
+#include "songtext/tempo_map.h"
+#include "songtext/text_lexer.h"
+
+namespace tickwave {
+
+namespace {
+
+constexpr int64_t int32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t int32Max = std::numeric_limits<int32_t>::max();
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  out += text;
+  return out + '"';
+}
+
+std::optional<int64_t> parseInteger(std::string_view text) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// A plain decimal number: digits with at most one point, no sign or exponent.
+std::optional<double> parseDecimal(std::string_view text) {
+  int points = 0;
+  int digits = 0;
+  for (const char c : text) {
+    if (c == '.') {
+      ++points;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (points > 1 || digits == 0) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool isIdentifier(std::string_view text) {
+  if (text.empty()) return false;
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (!letter(text[0])) return false;
+  for (const char c : text) {
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
+  if (needle.size() > haystack.size()) return false;
+  for (size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
+    size_t k = 0;
+    while (k < needle.size() && lower(haystack[i + k]) == lower(needle[k])) ++k;
+    if (k == needle.size()) return true;
+  }
+  return false;
+}
+
+std::optional<uint8_t> paramIndex(std::string_view name) {
+  for (int i = 0; i < paramCount; ++i) {
+    if (paramNames[i] == name) return static_cast<uint8_t>(i);
+  }
+  return std::nullopt;
+}
+
+// " (did you mean LowpassCutoff?)" when exactly one parameter name contains the word.
+std::string paramSuggestion(std::string_view word) {
+  std::string_view found;
+  int matches = 0;
+  for (const std::string_view name : paramNames) {
+    if (word.size() >= 3 && containsIgnoringCase(name, word)) {
+      found = name;
+      ++matches;
+    }
+  }
+  return matches == 1 ? " (did you mean " + std::string(found) + "?)" : "";
+}
+
+// Shaped like a note name (letter, accidental, octave digits) whatever the range.
+bool hasNoteShape(std::string_view text) {
+  if (text.size() < 3 || text[0] < 'A' || text[0] > 'G') return false;
+  if (text[1] != '-' && text[1] != '#' && text[1] != 'b') return false;
+  for (size_t i = 2; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+// Looks like an attempt at a note or chord rather than a keyword.
+bool looksLikeNote(std::string_view text) {
+  if (text.find(':') != std::string_view::npos || text.find('+') != std::string_view::npos) {
+    return true;
+  }
+  const bool letter = (text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z');
+  return letter && text.size() >= 3 && text.size() <= 4 && text.back() >= '0' && text.back() <= '9';
+}
+
+SourcePos offsetPos(SourcePos pos, size_t offset) {
+  return {pos.line, pos.column + static_cast<int>(offset)};
+}
+
+// The tokens of one line, read left to right.
+class LineReader {
+ public:
+  explicit LineReader(const TokenLine& line) : line_(line) {}
+  bool atEnd() const { return next_ >= line_.tokens.size(); }
+  const Token& peek() const { return line_.tokens[next_]; }
+  const Token& take() { return line_.tokens[next_++]; }
+  const Token& last() const { return line_.tokens[next_ == 0 ? 0 : next_ - 1]; }
+
+ private:
+  const TokenLine& line_;
+  size_t next_ = 0;
+};
+
+class Parser {
+ public:
+  explicit Parser(Diagnostics& diagnostics) : d_(diagnostics) {}
+
+  SongSyntax run(const std::vector<TokenLine>& lines) {
+    if (lines.empty() || !readHeader(lines[0])) return {};
+    for (size_t i = 1; i < lines.size() && !d_.full(); ++i) readLine(lines[i]);
+    if (block_ != Block::None) {
+      d_.add(blockPos_, blockName_ + " is not closed: 'end' is missing");
+    }
+    return std::move(song_);
+  }
+
+ private:
+  // Skip: the body of a block whose header had an error, read past up to 'end'.
+  enum class Block { None, Instrument, Pattern, Track, Stream, Skip };
+
+  // A failed line is reported once and its remaining tokens are skipped: fail()
+  // unwinds to readLine, and nothing is thrown out of the parser.
+  struct LineError {};
+
+  [[noreturn]] void fail(SourcePos pos, std::string message) {
+    d_.add(pos, std::move(message));
+    throw LineError{};
+  }
+
+  const Token& need(LineReader& r, const std::string& what) {
+    if (r.atEnd()) fail(r.last().pos, "missing " + what + " after " + quoted(r.last().text));
+    return r.take();
+  }
+
+  void expectWord(LineReader& r, std::string_view word) {
+    const Token& t = need(r, quoted(word));
+    if (t.quoted || t.text != word) fail(t.pos, "expected " + quoted(word) + ", found " + quoted(t.text));
+  }
+
+  void expectEnd(LineReader& r) {
+    if (!r.atEnd()) fail(r.peek().pos, "unexpected " + quoted(r.peek().text) + " at the end of the line");
+  }
+
+  int64_t integer(const Token& t, const std::string& what, int64_t low, int64_t high) {
+    const auto value = t.quoted ? std::nullopt : parseInteger(t.text);
+    if (!value) fail(t.pos, "expected " + what + ", found " + quoted(t.text));
+    if (*value < low || *value > high) {
+      fail(t.pos, what + " " + t.text + " is outside " + std::to_string(low) + " to " +
+                      std::to_string(high));
+    }
+    return *value;
+  }
+
+  uint8_t byteValue(const Token& t, const std::string& what) {
+    return static_cast<uint8_t>(integer(t, what, 0, 255));
+  }
+
+  uint8_t param(const Token& t) {
+    if (!t.quoted) {
+      if (const auto index = paramIndex(t.text)) return *index;
+      if (const auto number = parseInteger(t.text)) {
+        if (*number >= 0 && *number <= 255) return static_cast<uint8_t>(*number);
+        fail(t.pos, "parameter index " + t.text + " is outside 0 to 255");
+      }
+    }
+    fail(t.pos, "unknown parameter " + quoted(t.text) + paramSuggestion(t.text));
+  }
+
+  uint8_t note(const Token& t, std::string_view text, size_t offset) {
+    if (const auto n = parseNoteName(text)) return *n;
+    if (hasNoteShape(text)) {
+      fail(offsetPos(t.pos, offset), "note " + quoted(text) + " is outside C-1 to D#22");
+    }
+    fail(offsetPos(t.pos, offset), "unknown note name " + quoted(text));
+  }
+
+  bool readHeader(const TokenLine& line) {
+    const auto& t = line.tokens;
+    const bool magic = line.number == 1 && t.size() >= 2 && t[0].text == "tickwave" && t[1].text == "song";
+    if (!magic) {
+      d_.add({line.number, 1}, "a song text starts with the line \"" + std::string(songTextMagic) + " " +
+                                   std::to_string(songTextVersion) + "\"");
+      return false;
+    }
+    if (t.size() != 3 || t[2].text != std::to_string(songTextVersion)) {
+      const SourcePos at = t.size() >= 3 ? t[2].pos : t[1].pos;
+      d_.add(at, "this is song text format version " + std::to_string(songTextVersion) +
+                     "; the header must read \"" + std::string(songTextMagic) + " " +
+                     std::to_string(songTextVersion) + "\"");
+      return false;
+    }
+    return true;
+  }
+
+  void readLine(const TokenLine& line) {
+    LineReader r(line);
+    try {
+      const Token& first = r.peek();
+      if (!first.quoted && first.text == "end") {
+        r.take();
+        if (block_ == Block::None) fail(first.pos, "'end' without an open block");
+        expectEnd(r);
+        block_ = block_ == Block::Stream ? Block::Track : Block::None;
+        return;
+      }
+      if (block_ == Block::None) return readTopLevel(r);
+      if (!first.quoted && block_ != Block::Stream &&
+          (first.text == "tempo" || first.text == "instrument" || first.text == "pattern" ||
+           first.text == "track")) {
+        // A new block where the open one has no 'end': report it, then go on.
+        d_.add(blockPos_, blockName_ + " is not closed: 'end' is missing");
+        block_ = Block::None;
+        return readTopLevel(r);
+      }
+      switch (block_) {
+        case Block::Skip: return;
+        case Block::Instrument: return readInstrumentValues(r);
+        case Block::Pattern: return readItems(r, song_.patterns.back().body);
+        case Block::Track:
+          if (!first.quoted && first.text == "stream") return readStreamHeader(r);
+          return readItems(r, song_.tracks.back().body);
+        case Block::Stream: return readVerbatimEvent(r);
+        case Block::None: break;
+      }
+    } catch (const LineError&) {
+    }
+  }
+
+  void readTopLevel(LineReader& r) {
+    const Token& word = r.take();
+    if (!word.quoted && word.text == "tempo") return readTempo(r);
+    const bool block = !word.quoted && (word.text == "instrument" || word.text == "pattern" ||
+                                        word.text == "track");
+    if (block) {
+      try {
+        if (word.text == "instrument") return readInstrumentHeader(r, word);
+        if (word.text == "pattern") return readPatternHeader(r, word);
+        return readTrackHeader(r, word);
+      } catch (const LineError&) {
+        // Read past the body, so that its lines are not taken for statements.
+        open(Block::Skip, word.pos, word.text);
+        throw;
+      }
+    }
+    fail(word.pos, "unknown statement " + quoted(word.text) +
+                       ": expected tempo, instrument, pattern or track");
+  }
+
+  void readTempo(LineReader& r) {
+    const Token& amount = need(r, "a tempo");
+    const Token& unit = need(r, "\"ticks\" or \"bpm\"");
+    TempoDef tempo;
+    tempo.pos = amount.pos;
+    if (unit.text == "ticks") {
+      tempo.ticksPerRow = integer(amount, "ticks per row", 1, maxTicksPerRow);
+      expectWord(r, "per");
+      expectWord(r, "row");
+    } else if (unit.text == "bpm") {
+      const auto bpm = amount.quoted ? std::nullopt : parseDecimal(amount.text);
+      if (!bpm || *bpm <= 0) fail(amount.pos, "expected a tempo in beats per minute, found " + quoted(amount.text));
+      int64_t rowsPerBeat = 4;
+      if (!r.atEnd() && r.peek().text != "from") {
+        rowsPerBeat = integer(r.take(), "rows per beat", 1, 1000);
+        expectWord(r, "rows");
+        expectWord(r, "per");
+        expectWord(r, "beat");
+      }
+      tempo.ticksPerRow = ticksPerRowForBpm(*bpm, rowsPerBeat);
+      if (tempo.ticksPerRow < 1 || tempo.ticksPerRow > maxTicksPerRow) {
+        fail(amount.pos, "a tempo of " + amount.text + " bpm at " + std::to_string(rowsPerBeat) +
+                             " rows per beat gives rows outside 1 to " +
+                             std::to_string(maxTicksPerRow) + " ticks");
+      }
+    } else {
+      fail(unit.pos, "expected \"ticks\" or \"bpm\" after the tempo, found " + quoted(unit.text));
+    }
+    if (!r.atEnd()) {
+      expectWord(r, "from");
+      expectWord(r, "row");
+      tempo.fromRow = integer(need(r, "a row"), "row", -maxRowNumber, maxRowNumber);
+    }
+    expectEnd(r);
+    for (const TempoDef& other : song_.tempos) {
+      if (other.fromRow == tempo.fromRow) {
+        fail(tempo.pos, "a tempo already starts at row " + std::to_string(tempo.fromRow) +
+                            " (line " + std::to_string(other.pos.line) + ")");
+      }
+    }
+    song_.tempos.push_back(tempo);
+  }
+
+  void readInstrumentHeader(LineReader& r, const Token& word) {
+    InstrumentDef def;
+    def.pos = word.pos;
+    def.channel = static_cast<int>(integer(need(r, "a channel"), "channel", 0, trackCount - 1));
+    if (!r.atEnd()) {
+      const Token& name = r.take();
+      if (name.text.size() > nameSize) {
+        fail(name.pos, "an instrument name holds at most 16 bytes; this one has " +
+                           std::to_string(name.text.size()));
+      }
+      std::copy(name.text.begin(), name.text.end(), def.name.begin());
+    }
+    expectEnd(r);
+    for (const InstrumentDef& other : song_.instruments) {
+      if (other.channel == def.channel) {
+        fail(word.pos, "instrument " + std::to_string(def.channel) + " is already defined on line " +
+                           std::to_string(other.pos.line));
+      }
+    }
+    song_.instruments.push_back(def);
+    seenParams_.fill(0);
+    open(Block::Instrument, word.pos, "instrument " + std::to_string(def.channel));
+  }
+
+  void readInstrumentValues(LineReader& r) {
+    InstrumentDef& def = song_.instruments.back();
+    while (!r.atEnd()) {
+      const Token& name = r.take();
+      const auto index = name.quoted ? std::nullopt : paramIndex(name.text);
+      if (!index) fail(name.pos, "unknown parameter " + quoted(name.text) + paramSuggestion(name.text));
+      const uint8_t value = byteValue(need(r, "a value"), "value");
+      if (seenParams_[*index] != 0) {
+        fail(name.pos, name.text + " is already set on line " + std::to_string(seenParams_[*index]));
+      }
+      seenParams_[*index] = name.pos.line;
+      def.params[*index] = value;
+    }
+  }
+
+  void readPatternHeader(LineReader& r, const Token& word) {
+    PatternDef def;
+    def.pos = word.pos;
+    const Token& name = need(r, "a pattern name");
+    if (name.quoted || !isIdentifier(name.text)) {
+      fail(name.pos, "a pattern name is a letter or '_' followed by letters, digits, '_', '-' or '.'; found " +
+                         quoted(name.text));
+    }
+    def.name = name.text;
+    if (!r.atEnd()) {
+      expectWord(r, "length");
+      def.length = integer(need(r, "a length in rows"), "pattern length", 0, maxRowNumber);
+    }
+    expectEnd(r);
+    for (const PatternDef& other : song_.patterns) {
+      if (other.name == def.name) {
+        fail(name.pos, "pattern " + quoted(def.name) + " is already defined on line " +
+                           std::to_string(other.pos.line));
+      }
+    }
+    song_.patterns.push_back(std::move(def));
+    open(Block::Pattern, word.pos, "pattern " + quoted(name.text));
+  }
+
+  void readTrackHeader(LineReader& r, const Token& word) {
+    TrackDef def;
+    def.pos = word.pos;
+    def.track = static_cast<int>(integer(need(r, "a track number"), "track", 0, trackCount - 1));
+    expectEnd(r);
+    for (const TrackDef& other : song_.tracks) {
+      if (other.track == def.track) {
+        fail(word.pos, "track " + std::to_string(def.track) + " is already defined on line " +
+                           std::to_string(other.pos.line));
+      }
+    }
+    song_.tracks.push_back(std::move(def));
+    open(Block::Track, word.pos, "track " + std::to_string(song_.tracks.back().track));
+  }
+
+  void open(Block block, SourcePos pos, std::string name) {
+    block_ = block;
+    blockPos_ = pos;
+    blockName_ = std::move(name);
+  }
+
+  void readStreamHeader(LineReader& r) {
+    const Token& word = r.take();
+    const Token& kindWord = need(r, "noteon, noteoff or param");
+    int kind = -1;
+    for (int k = 0; k < eventKindCount; ++k) {
+      if (!kindWord.quoted && kindWord.text == streamWords[k]) kind = k;
+    }
+    if (kind < 0) fail(kindWord.pos, "expected noteon, noteoff or param, found " + quoted(kindWord.text));
+    TrackDef& track = song_.tracks.back();
+    if (track.verbatim[kind]) {
+      fail(word.pos, "the " + std::string(streamWords[kind]) + " stream of track " +
+                         std::to_string(track.track) + " is already given on line " +
+                         std::to_string(track.verbatim[kind]->pos.line));
+    }
+    VerbatimStream verbatim;
+    verbatim.pos = word.pos;
+    bool hasBody = true;
+    if (!r.atEnd()) {
+      expectWord(r, "count");
+      const Token& count = need(r, "a count");
+      verbatim.stream.emptyCount = static_cast<int32_t>(integer(count, "count", int32Min, 0));
+      hasBody = false;
+    }
+    expectEnd(r);
+    track.verbatim[kind] = verbatim;
+    streamKind_ = kind;
+    if (hasBody) block_ = Block::Stream;
+  }
+
+  void readVerbatimEvent(LineReader& r) {
+    SongEvent e;
+    e.tick = static_cast<int32_t>(integer(r.take(), "tick", int32Min, int32Max));
+    const Token& first = need(r, streamKind_ == paramStream ? "a parameter" : "a note");
+    if (streamKind_ == paramStream) {
+      e.data0 = param(first);
+      e.data1 = byteValue(need(r, "a value"), "value");
+    } else {
+      const auto number = first.quoted ? std::nullopt : parseInteger(first.text);
+      e.data0 = number ? byteValue(first, "note number") : note(first, first.text, 0);
+      if (!r.atEnd()) e.data1 = byteValue(r.take(), "second byte");
+    }
+    if (!r.atEnd()) {
+      e.reserved[0] = byteValue(r.take(), "reserved byte");
+      e.reserved[1] = byteValue(need(r, "the second reserved byte"), "reserved byte");
+    }
+    expectEnd(r);
+    std::vector<SongEvent>& events = song_.tracks.back().verbatim[streamKind_]->stream.events;
+    if (events.size() >= static_cast<size_t>(streamCapacity)) {
+      fail(r.last().pos, "a stream holds at most " + std::to_string(streamCapacity) + " events");
+    }
+    events.push_back(e);
+  }
+
+  // Items run left to right; several may share a line.
+  void readItems(LineReader& r, Sequence& body) {
+    while (!r.atEnd()) body.items.push_back(readItem(r));
+  }
+
+  SequenceItem readItem(LineReader& r) {
+    const Token& t = r.take();
+    SequenceItem item;
+    item.pos = t.pos;
+    if (t.quoted) fail(t.pos, "unexpected string " + quoted(t.text) + " among notes");
+    const std::string& w = t.text;
+    if (w == "at") {
+      item.kind = ItemKind::At;
+      item.rows = integer(need(r, "a row"), "row", -maxRowNumber, maxRowNumber);
+    } else if (w == "set") {
+      item.kind = ItemKind::Set;
+      item.param = param(need(r, "a parameter"));
+      item.value = byteValue(need(r, "a value"), "value");
+    } else if (w == "ramp") {
+      item.kind = ItemKind::Ramp;
+      item.param = param(need(r, "a parameter"));
+      item.value = byteValue(need(r, "a start value"), "value");
+      expectWord(r, "to");
+      item.target = byteValue(need(r, "an end value"), "value");
+      expectWord(r, "over");
+      item.rows = integer(need(r, "a length in rows"), "ramp length", 1, maxRowNumber);
+      if (!r.atEnd() && r.peek().text == "every") {
+        r.take();
+        item.every = integer(need(r, "a step in rows"), "ramp step", 1, maxRowNumber);
+      }
+    } else if (w == "play") {
+      readPlay(r, item);
+    } else if (w == "velocity") {
+      item.kind = ItemKind::Velocity;
+      item.value = byteValue(need(r, "a value"), "velocity");
+    } else if (w == "on" || w == "off") {
+      item.kind = w == "on" ? ItemKind::NoteOn : ItemKind::NoteOff;
+      const Token& n = need(r, "a note");
+      item.notes.push_back(note(n, n.text, 0));
+      item.notePos.push_back(n.pos);
+    } else if (w == "." || w.rfind(".:", 0) == 0) {
+      item.kind = ItemKind::Rest;
+      item.rows = w == "." ? 1 : length(t, 2);
+    } else if (looksLikeNote(w)) {
+      readNote(t, item);
+    } else {
+      fail(t.pos, "unknown item " + quoted(w) +
+                      ": expected a note such as C-3, '.', or at, set, ramp, play, velocity, on, off");
+    }
+    return item;
+  }
+
+  // The length after "NOTE:" or ".:", which starts at offset in the token.
+  int64_t length(const Token& t, size_t offset) {
+    const std::string_view digits = std::string_view(t.text).substr(offset);
+    const auto value = parseInteger(digits);
+    if (!value || digits[0] == '+' || digits[0] == '-') {
+      fail(offsetPos(t.pos, offset), "expected a length in rows after ':', found " + quoted(digits));
+    }
+    if (*value < 1 || *value > maxRowNumber) {
+      fail(offsetPos(t.pos, offset), "length " + std::string(digits) + " is outside 1 to " +
+                                         std::to_string(maxRowNumber));
+    }
+    return *value;
+  }
+
+  void readNote(const Token& t, SequenceItem& item) {
+    item.kind = ItemKind::Note;
+    item.rows = 1;
+    const std::string_view text = t.text;
+    const size_t colon = text.find(':');
+    const std::string_view chord = text.substr(0, colon);
+    size_t start = 0;
+    while (true) {
+      const size_t plus = chord.find('+', start);
+      const std::string_view name = chord.substr(start, plus == std::string_view::npos ? plus : plus - start);
+      if (name.empty()) fail(offsetPos(t.pos, start), "missing note name in " + quoted(text));
+      item.notes.push_back(note(t, name, start));
+      item.notePos.push_back(offsetPos(t.pos, start));
+      if (plus == std::string_view::npos) break;
+      start = plus + 1;
+    }
+    if (colon != std::string_view::npos) item.rows = length(t, colon + 1);
+  }
+
+  void readPlay(LineReader& r, SequenceItem& item) {
+    item.kind = ItemKind::Play;
+    const Token& name = need(r, "a pattern name");
+    if (name.quoted || !isIdentifier(name.text)) fail(name.pos, "expected a pattern name, found " + quoted(name.text));
+    item.pattern = name.text;
+    bool hasRepeat = false;
+    bool hasTranspose = false;
+    while (!r.atEnd()) {
+      const Token& t = r.peek();
+      if (t.quoted || t.text.size() < 2) break;
+      if (t.text[0] == 'x' && t.text[1] >= '0' && t.text[1] <= '9') {
+        if (hasRepeat) fail(t.pos, "the repeat count is already given");
+        r.take();
+        const auto n = parseInteger(std::string_view(t.text).substr(1));
+        if (!n || *n < 1 || *n > maxRowNumber) fail(t.pos, "expected a repeat count such as x4, found " + quoted(t.text));
+        item.repeat = *n;
+        hasRepeat = true;
+      } else if (t.text[0] == '+' || t.text[0] == '-') {
+        if (hasTranspose) fail(t.pos, "the transposition is already given");
+        r.take();
+        const auto n = parseInteger(t.text);
+        if (!n || *n < -255 || *n > 255) fail(t.pos, "expected a transposition in semitones such as +12, found " + quoted(t.text));
+        item.transpose = *n;
+        hasTranspose = true;
+      } else {
+        break;
+      }
+    }
+  }
+
+  Diagnostics& d_;
+  SongSyntax song_;
+  Block block_ = Block::None;
+  SourcePos blockPos_;
+  std::string blockName_;
+  std::array<int, paramCount> seenParams_{};  // line where each value was set, 0 if not
+  int streamKind_ = 0;
+};
+
+}  // namespace
+
+SongSyntax parseSongText(std::string_view text, Diagnostics& diagnostics) {
+  const std::vector<TokenLine> lines = lexSongText(text, diagnostics);
+  return Parser(diagnostics).run(lines);
+}
+
+}  // namespace tickwave

@@ -1,0 +1,77 @@
+// tickwave compile and tickwave decompile: song text to song image and back.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "songtext/file_bytes.h"
+#include "songtext/song_compiler.h"
+#include "songtext/song_decompiler.h"
+#include "songtext/song_image_codec.h"
+#include "tools/commands.h"
+#include "tools/song_source.h"
+
+namespace tickwave {
+
+namespace {
+
+struct CompileOptions {
+  std::string song;
+  std::string output;
+};
+
+int runCompile(const CompileOptions& options) {
+  std::string text;
+  std::string error;
+  if (!readFileBytes(options.song, text, error)) {
+    std::fprintf(stderr, "tickwave compile: %s\n", error.c_str());
+    return 1;
+  }
+  const CompileResult result = compileSongText(text, options.song);
+  for (const CompileError& e : result.errors) std::fprintf(stderr, "%s\n", e.toString().c_str());
+  if (!result.ok()) return 1;
+  const std::vector<uint8_t> image = encodeSongImage(result.song);
+  if (!writeFileBytes(options.output, std::string(image.begin(), image.end()), error)) {
+    std::fprintf(stderr, "tickwave compile: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int runDecompile(const CompileOptions& options) {
+  std::string error;
+  const auto source = loadSongSource(options.song, error);
+  if (!source) {
+    std::fprintf(stderr, "tickwave decompile: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string text = decompileSong(decodeSongImage(source->image.data(), source->image.size()));
+  if (options.output.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (!writeFileBytes(options.output, text, error)) {
+    std::fprintf(stderr, "tickwave decompile: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void addSongTextCommands(CLI::App& app) {
+  auto compile = std::make_shared<CompileOptions>();
+  CLI::App* cmd = app.add_subcommand("compile", "Compile a song text (docs/song-format.md) into a song image");
+  cmd->add_option("song", compile->song, "Song text")->required();
+  cmd->add_option("-o,--output", compile->output, "Song image to write")->required();
+  cmd->callback([compile] { throw CLI::RuntimeError(runCompile(*compile)); });
+
+  auto decompile = std::make_shared<CompileOptions>();
+  cmd = app.add_subcommand("decompile",
+                           "Write a song as text that compiles back to the same image");
+  cmd->add_option("song", decompile->song, "Song image or text; the built-in song when omitted");
+  cmd->add_option("-o,--output", decompile->output, "Text file to write; standard output when omitted");
+  cmd->callback([decompile] { throw CLI::RuntimeError(runDecompile(*decompile)); });
+}
+
+}  // namespace tickwave
