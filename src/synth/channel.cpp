@@ -1,6 +1,7 @@
 // One instrument: eight voices, gain, soft clip, two filters and a stereo echo.
 #include "synth/channel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "synth/flush_denormal.h"
@@ -16,12 +17,18 @@ constexpr float clipCeiling = 2.0f / 3.0f;
 // 10 output steps at the converter's scale of 10,000,000.
 constexpr float quietLevel = 1e-6f;
 
+// A feedback byte above 127 gives a gain above 1, and such an echo grows without
+// end. Its line is held to +-1e30 engine units (10^36 times full scale), so a
+// runaway echo stays at full scale instead of overflowing to infinity and then
+// poisoning the mix with NaN. No echo with a gain of 1 or less gets near it.
+constexpr float echoLimit = 1e30f;
+
 // Feedback comb on the panned signal: out[n] = pan * y[n] + g * out[n - L].
 float echoStep(EchoLine& line, float pan, float y) {
   const float d = line.buffer[line.position];
   const float panned = toSingle(static_cast<double>(pan) * y);
-  line.buffer[line.position] =
-      flushDenormal(toSingle((static_cast<double>(panned) + d) * line.feedback));
+  const double fed = (static_cast<double>(panned) + d) * line.feedback;
+  line.buffer[line.position] = flushDenormal(toSingle(std::clamp<double>(fed, -echoLimit, echoLimit)));
   line.advance();
   return toSingle(static_cast<double>(pan) * y + d);
 }
