@@ -1,0 +1,61 @@
+// Threads for tests on the capture device: the started thread runs in turns with the test.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/thread_host.h"
+
+namespace tickwave {
+
+class CaptureSoundSystem;
+
+// The started thread is a real thread, but each of its waits lasts until the
+// test ends it: the test lets simulated time pass on the capture device and
+// then lets the thread run on to its next wait. What the thread does therefore
+// depends only on the test's steps, never on the machine's timing. The lock is
+// a real mutex. One thread at a time.
+class CaptureThreadHost final : public ThreadHost {
+ public:
+  explicit CaptureThreadHost(CaptureSoundSystem& sound) : sound_(sound) {}
+  // Ends the thread at its next wait (unwinding it from there) and joins it.
+  ~CaptureThreadHost() override;
+
+  std::unique_ptr<CriticalSection> createCriticalSection() override;
+  void startThread(void (*entry)(void*), void* parameter) override;
+  // On the started thread: parks until the test ends this wait.
+  void wait(uint32_t milliseconds) override;
+
+  // Test side. Returns once the thread is parked in a wait; false when no
+  // thread was started.
+  bool waitUntilWaiting();
+  // Ends the current wait after clockBytes of simulated time, then returns once
+  // the thread waits again.
+  void finishWait(uint32_t clockBytes);
+  // Ends count waits, each after as much simulated time as the thread asked for.
+  void runPasses(int count);
+  // Waits the thread has begun so far.
+  int waitsBegun();
+
+ private:
+  struct Stop {};  // thrown from wait to end the thread
+  static void run(CaptureThreadHost* host, void (*entry)(void*), void* parameter);
+  // Ends the parked wait and returns once the thread waits again (or has ended).
+  void release();
+
+  CaptureSoundSystem& sound_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
+  bool started_ = false;
+  bool parked_ = false;
+  bool finished_ = false;
+  bool stopping_ = false;
+  int waitsBegun_ = 0;
+  int releases_ = 0;
+  uint32_t requestedMilliseconds_ = 0;
+};
+
+}  // namespace tickwave

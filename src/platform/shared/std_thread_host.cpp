@@ -1,0 +1,35 @@
+// Threads, the lock and the wait over the C++ standard library, for every platform that has it.
+#include "platform/shared/std_thread_host.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace tickwave {
+
+namespace {
+
+class StdCriticalSection final : public CriticalSection {
+ public:
+  void enter() override { mutex_.lock(); }
+  void leave() override { mutex_.unlock(); }
+
+ private:
+  std::mutex mutex_;
+};
+
+}  // namespace
+
+std::unique_ptr<CriticalSection> StdThreadHost::createCriticalSection() {
+  return std::make_unique<StdCriticalSection>();
+}
+
+void StdThreadHost::startThread(void (*entry)(void*), void* parameter) {
+  std::thread(entry, parameter).detach();
+}
+
+void StdThreadHost::wait(uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace tickwave

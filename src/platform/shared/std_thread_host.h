@@ -1,0 +1,16 @@
+// Threads, the lock and the wait over the C++ standard library, for every platform that has it.
+#pragma once
+
+#include "platform/thread_host.h"
+
+namespace tickwave {
+
+class StdThreadHost final : public ThreadHost {
+ public:
+  std::unique_ptr<CriticalSection> createCriticalSection() override;
+  // The thread is detached.
+  void startThread(void (*entry)(void*), void* parameter) override;
+  void wait(uint32_t milliseconds) override;
+};
+
+}  // namespace tickwave
