@@ -1,6 +1,8 @@
 // The subcommands of the tickwave program; each registers itself on the command line.
 #pragma once
 
+#include <string>
+
 namespace CLI {
 class App;
 }
@@ -11,5 +13,10 @@ void addRenderCommand(CLI::App& app);
 void addInfoCommand(CLI::App& app);
 // compile and decompile: song text to song image and back.
 void addSongTextCommands(CLI::App& app);
+void addPlayCommand(CLI::App& app);
+
+// The player with the song at the path (the built-in song for an empty path).
+// Returns the exit code; 1 without opening anything when the song is invalid.
+int runPlay(const std::string& songPath);
 
 }  // namespace tickwave

@@ -9,13 +9,14 @@ int main(int argc, char** argv) {
   tickwave::addRenderCommand(app);
   tickwave::addInfoCommand(app);
   tickwave::addSongTextCommands(app);
+  tickwave::addPlayCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
   if (app.get_subcommands().empty()) {
-    std::printf("%s", app.help().c_str());
+    return tickwave::runPlay("");
   }
   return 0;
 }
