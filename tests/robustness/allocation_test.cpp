@@ -1,0 +1,62 @@
+// Rendering allocates nothing: global operator new and malloc-backed allocation
+// are counted while a song plays for minutes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "assets.h"
+#include "audio/sample_converter.h"
+#include "song/song_reader.h"
+#include "support/fixture_songs.h"
+#include "synth/synth.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tickwave {
+namespace {
+
+long countAllocationsWhileRendering(const std::vector<uint8_t>& image, int blocks) {
+  auto synth = std::make_unique<Synth>();
+  SongReader reader{image.data()};
+  loadSong(reader, *synth);
+  synth->sequencer->start();
+  SampleConverter converter(*synth);
+  int16_t samples[2 * 2'205];
+  const long before = allocations.load();
+  for (int pass = 0; pass < blocks * 64 / 2'205; ++pass) converter.convertSamples(samples, 2'205);
+  return allocations.load() - before;
+}
+
+TEST(Allocation, CountingWorks) {
+  const long before = allocations.load();
+  auto p = std::make_unique<int>(3);
+  EXPECT_EQ(allocations.load() - before, 1);
+}
+
+TEST(Allocation, NoneWhileRenderingTheBuiltinSongOrTheFixtures) {
+  const std::vector<uint8_t> builtin(builtinSong, builtinSong + builtinSong_size);
+  EXPECT_EQ(countAllocationsWhileRendering(builtin, 60 * 689), 0) << "built-in song";
+  for (const auto& fixture : testing::fixtureSongs()) {
+    EXPECT_EQ(countAllocationsWhileRendering(fixture.song.image(), 3 * 689), 0) << fixture.name;
+  }
+}
+
+}  // namespace
+}  // namespace tickwave
