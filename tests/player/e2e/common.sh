@@ -104,6 +104,16 @@ window_has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$WINDOW" ]]; }
 output_has() { grep -qsF "$1" "$WORK/out.txt"; }
 player_ended() { ! kill -0 "$PLAYER" 2>/dev/null; }
 
+# press_quit_key KEY: holds the key down until the player has ended, then lets it go. A key
+# pressed and released within one pass of the player's message pump leaves no trace (its entry
+# is back at 0 before the quit test looks), which a busy machine can bring about with a quick
+# tap; a held key is seen whatever the timing.
+press_quit_key() {
+  xdotool keydown "$1"
+  wait_until 30 "the player to end after $1" player_ended
+  xdotool keyup "$1"
+}
+
 # Waits for the player to end and checks that it returned 0.
 expect_player_ends() {
   wait_until 30 "the player to end" player_ended

@@ -26,7 +26,7 @@ start_bytes=$(recorded)
 wait_until 60 "four seconds of recording" recorded_at_least $((start_bytes + 4 * 176400))
 kill -0 "$PLAYER" 2>/dev/null || fail "the player ended by itself"
 
-xdotool key Escape
+press_quit_key Escape
 expect_player_ends
 # Let the server pass on what it still held, then stop recording.
 end_bytes=$(recorded)

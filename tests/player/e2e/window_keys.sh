@@ -53,14 +53,14 @@ for _ in 1 2; do
   wait_until 30 "the marquee to move" title_differs_from "$current"
 done
 kill -0 "$PLAYER" 2>/dev/null || fail "a key other than Escape or Enter ended the program"
-xdotool key Escape
+press_quit_key Escape
 expect_player_ends
 expect_output "$started_lines"
 
 for key in Return KP_Enter; do
   echo "== $key ends the program"
   start_and_find_window
-  xdotool key "$key"
+  press_quit_key "$key"
   expect_player_ends
   expect_output "$started_lines"
 done
@@ -73,7 +73,7 @@ expect_output "${started_lines}Could Not Release hWnd."
 
 echo "== tickwave play SONG plays a song file"
 start_and_find_window play "$SONG"
-xdotool key Escape
+press_quit_key Escape
 expect_player_ends
 expect_output "$started_lines"
 
