@@ -25,13 +25,11 @@ std::unique_ptr<Synth> startSong(const std::vector<uint8_t>& image) {
 
 int64_t lastEventTick(const std::vector<uint8_t>& image) {
   auto synth = startSong(image);
+  const Sequencer& seq = *synth->sequencer;
   int64_t last = 0;
-  for (const auto& kind : synth->sequencer->events) {
+  for (int kind = NoteOn; kind <= ParamChange; ++kind) {
     for (int t = 0; t < 16; ++t) {
-      const auto k = static_cast<size_t>(&kind - synth->sequencer->events.data());
-      for (int32_t i = 0; i < synth->sequencer->eventCount[k][t]; ++i) {
-        last = std::max<int64_t>(last, kind[t][i].tick);
-      }
+      for (int32_t i = 0; i < seq.eventCount[kind - 1][t]; ++i) last = std::max<int64_t>(last, seq.event(kind, t, i).tick);
     }
   }
   return last;

@@ -1,6 +1,8 @@
 // The song's timed events per track and kind, handed out when they fall due.
 #include "song/sequencer.h"
 
+#include <algorithm>
+
 #include "song/song_reader.h"
 
 namespace tickwave {
@@ -13,10 +15,18 @@ void Sequencer::loadEvents(SongReader& reader) {
       reader.cursor += 4;
     }
   }
+  int32_t total = 0;
+  for (int t = 0; t < trackCount; ++t) {
+    for (int kind = 0; kind < eventKindCount; ++kind) {
+      streamStart_[kind][t] = total;
+      total += std::max(eventCount[kind][t], 0);
+    }
+  }
+  events_.assign(static_cast<size_t>(total), SongEvent{});
   for (int t = 0; t < trackCount; ++t) {
     for (int kind = 0; kind < eventKindCount; ++kind) {
       const int32_t n = eventCount[kind][t];
-      auto* stored = reinterpret_cast<uint8_t*>(events[kind][t].data());
+      auto* stored = reinterpret_cast<uint8_t*>(events_.data() + streamStart_[kind][t]);
       // Plane j holds byte j of every event of the stream.
       for (int j = 0; j < 8 && n > 0; ++j) {
         for (int32_t k = 0; k < n; ++k) stored[k * 8 + j] = *reader.cursor++;
@@ -42,7 +52,7 @@ bool Sequencer::nextDueEvent(DueEvent& out) {
       const int k = kind - 1;
       const int32_t index = readIndex[k][t];
       if (eventCount[k][t] == 0 || index >= eventCount[k][t]) continue;
-      const SongEvent& head = events[k][t][index];
+      const SongEvent& head = event(kind, t, index);
       if (head.tick > currentTick) continue;
       out.kind = static_cast<uint8_t>(kind);
       out.tick = currentTick;

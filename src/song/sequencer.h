@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "song/song_event.h"
 #include "song/song_image_layout.h"
@@ -14,22 +15,32 @@ struct SongReader;
 
 class Sequencer {
  public:
-  using Stream = std::array<SongEvent, streamCapacity>;
-
   // Indexed [kind - 1][track]: note on, note off, parameter change.
-  std::array<std::array<Stream, trackCount>, eventKindCount> events{};
-  std::array<std::array<int32_t, trackCount>, eventKindCount> eventCount{};
-  std::array<std::array<int32_t, trackCount>, eventKindCount> readIndex{};
+  using PerStream = std::array<std::array<int32_t, trackCount>, eventKindCount>;
+
+  PerStream eventCount{};  // as stored; 0 or less is an empty stream
+  PerStream readIndex{};
   // Ticks since start; 64 bits so it never overflows however long it plays.
   int64_t currentTick = 0;
   // Written by the main thread, read by the streaming thread.
   std::atomic<bool> playing{false};
 
   // Reads the counts and the event planes; the reader must stand at the counts.
+  // The event store is sized to the song here, before anything renders.
   void loadEvents(SongReader& reader);
   void start();
   void stop();
   bool nextDueEvent(DueEvent& out);
+
+  // Event index of a stream (kind 1 to 3), in stored order.
+  const SongEvent& event(int kind, int track, int32_t index) const {
+    return events_[streamStart_[kind - 1][track] + index];
+  }
+
+ private:
+  // Every stream's events, track by track and within a track by kind.
+  std::vector<SongEvent> events_;
+  PerStream streamStart_{};
 };
 
 }  // namespace tickwave

@@ -1,6 +1,7 @@
 // Circular delay unit with feedback and a one-pole damping filter.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -14,20 +15,36 @@ inline constexpr int32_t echoCapacity = 220'500;
 
 // Capacity is the buffer size in samples. The channel echo needs the full five
 // seconds; the reverb's lines never exceed 1,616 samples and are sized to that.
+//
+// The buffer starts silent up to the longest length the line has had; the rest
+// is cleared only when a longer length is first set, so an echo that is never
+// long never touches (and never makes resident) the memory it does not use.
 template <int32_t Capacity>
 struct DelayLine {
   float feedback = 0;
   float filterStore = 0;  // memory of the comb's damping filter
   float dampNew = 0;      // weight of the sample just read
   float dampOld = 1.0f;   // weight of the previous filterStore
-  int32_t length = 10'000;
+  int32_t length = 0;
   int32_t position = 0;  // read and write index
-  std::array<float, Capacity> buffer{};
+  int32_t cleared = 0;   // buffer[0 .. cleared) holds written or zeroed samples
+  std::array<float, Capacity> buffer;
 
   static constexpr int32_t capacity = Capacity;
 
-  // A length of 0 behaves like 1; a position left past a shortened length is
-  // used once more and then wraps.
+  DelayLine() { setLength(10'000 < Capacity ? 10'000 : Capacity); }
+
+  // A length of 0 behaves like 1 (every sample reads and rewrites buffer[0]).
+  // The position is left alone: one past a shortened length is used once more.
+  void setLength(int32_t samples) {
+    length = samples;
+    const int32_t used = samples > 1 ? samples : 1;
+    if (used > cleared) {
+      std::fill(buffer.begin() + cleared, buffer.begin() + used, 0.0f);
+      cleared = used;
+    }
+  }
+
   void advance() {
     ++position;
     if (position >= length) position = 0;

@@ -23,13 +23,13 @@ int32_t lengthOf(int32_t samples) {
 
 void Reverb::tune() {
   for (int i = 0; i < 8; ++i) {
-    combs[i].length = lengthOf(combSamples[i]);
+    combs[i].setLength(lengthOf(combSamples[i]));
     combs[i].feedback = 0.95f;
     combs[i].dampNew = 0.5f;
     combs[i].dampOld = 0.5f;
   }
   for (int i = 0; i < 4; ++i) {
-    allpasses[i].length = lengthOf(allpassSamples[i]);
+    allpasses[i].setLength(lengthOf(allpassSamples[i]));
     allpasses[i].feedback = 0.5f;
   }
 }

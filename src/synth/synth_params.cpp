@@ -214,8 +214,8 @@ void Synth::applyDelayParams(int channel) {
   Channel& ch = channels[channel];
   ch.delayLeft.feedback = unit(p[42]);
   ch.delayRight.feedback = unit(p[44]);
-  ch.delayLeft.length = echoLength(p[40] != 0, p[41]);
-  ch.delayRight.length = echoLength(p[40] != 0, p[43]);
+  ch.delayLeft.setLength(echoLength(p[40] != 0, p[41]));
+  ch.delayRight.setLength(echoLength(p[40] != 0, p[43]));
 }
 
 void Synth::applyStepGateParams(int channel) {

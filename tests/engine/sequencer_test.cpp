@@ -6,16 +6,24 @@
 #include <memory>
 #include <vector>
 
+#include "song/song_reader.h"
+#include "support/song_builder.h"
+
 namespace tickwave {
 namespace {
 
 struct Seq : ::testing::Test {
   std::unique_ptr<Sequencer> seq = std::make_unique<Sequencer>();
+  testing::SongBuilder song;
+  std::vector<uint8_t> image;
 
-  void add(int kind, int track, uint8_t data0, int32_t tick) {
-    auto& count = seq->eventCount[kind - 1][track];
-    seq->events[kind - 1][track][count] = SongEvent{data0, 0, {0, 0}, tick};
-    ++count;
+  void add(int kind, int track, uint8_t data0, int32_t tick) { song.event(track, kind - 1, data0, 0, tick); }
+  // Loads the events added so far from a song image.
+  void load() {
+    image = song.image();
+    SongReader reader{image.data() + countsOffset};
+    seq->loadEvents(reader);
+    ASSERT_EQ(reader.cursor, image.data() + image.size());
   }
   std::vector<DueEvent> drain() {
     std::vector<DueEvent> out;
@@ -27,6 +35,7 @@ struct Seq : ::testing::Test {
 
 TEST_F(Seq, NothingIsDeliveredUntilStartedOrAfterStop) {
   add(NoteOn, 0, 40, 0);
+  load();
   EXPECT_TRUE(drain().empty());
   seq->start();
   seq->stop();
@@ -42,6 +51,7 @@ TEST_F(Seq, OrderIsTrackThenParamOffOn) {
   add(NoteOff, 0, 2, 0);
   add(ParamChange, 0, 3, 0);
   add(NoteOn, 0, 4, 0);
+  load();
   seq->start();
   const std::vector<DueEvent> got = drain();
   const struct {
@@ -62,6 +72,7 @@ TEST_F(Seq, FutureHeadHoldsBackItsStreamAndLateEventsCarryTheCurrentTick) {
   add(NoteOn, 3, 1, 100);
   add(NoteOn, 3, 2, 50);
   add(NoteOn, 4, 9, -7);  // a negative tick is due at once
+  load();
   seq->start();
   std::vector<DueEvent> got = drain();
   ASSERT_EQ(got.size(), 1u);
@@ -82,6 +93,7 @@ TEST_F(Seq, FutureHeadHoldsBackItsStreamAndLateEventsCarryTheCurrentTick) {
 
 TEST_F(Seq, StartRewindsToTheBeginning) {
   add(NoteOn, 0, 1, 0);
+  load();
   seq->start();
   drain();
   seq->currentTick = 5'000;
@@ -91,9 +103,13 @@ TEST_F(Seq, StartRewindsToTheBeginning) {
 }
 
 TEST_F(Seq, NegativeCountIsAnEmptyStream) {
-  seq->eventCount[0][2] = -3;
+  song.count(2, 0, -3).noteOff(2, 40, 0);
+  load();
   seq->start();
-  EXPECT_TRUE(drain().empty());
+  const std::vector<DueEvent> got = drain();
+  ASSERT_EQ(got.size(), 1u);  // only the note-off
+  EXPECT_EQ(got[0].kind, NoteOff);
+  EXPECT_EQ(seq->eventCount[0][2], -3);
 }
 
 }  // namespace

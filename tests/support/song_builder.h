@@ -44,6 +44,11 @@ class SongBuilder {
     streams_[track][2].push_back({static_cast<uint8_t>(id), value, tick});
     return *this;
   }
+  // Any event of a kind (0 note on, 1 note off, 2 parameter change).
+  SongBuilder& event(int track, int kind, uint8_t data0, uint8_t data1, int32_t tick) {
+    streams_[track][kind].push_back({data0, data1, tick});
+    return *this;
+  }
   // Overrides the stored count of one stream (kind 0..2), e.g. to a negative value.
   SongBuilder& count(int track, int kind, int32_t value) {
     countOverride_[track][kind] = value;
