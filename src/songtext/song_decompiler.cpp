@@ -20,8 +20,10 @@ namespace tickwave {
 
 namespace {
 
-// Bar lengths tried, in rows; the one giving the shortest text wins.
+// Bar lengths tried, in rows. Sixteen rows (a 4/4 bar of sixteenths) are
+// preferred unless another length gives a text more than 5% shorter.
 constexpr int64_t barChoices[] = {4, 8, 16, 32, 64};
+constexpr int64_t preferredBarRows = 16;
 // A lane continues on a new line at each multiple of lineRows rows (a 4/4 bar
 // of sixteenths) and after itemsPerLine items and rests.
 constexpr int64_t lineRows = 16;
@@ -209,36 +211,51 @@ std::vector<LaneLine> layOutBar(const std::vector<Piece>& items, int64_t barStar
   return out;
 }
 
-std::string pieceText(const Piece& p) {
+// The piece as text, its notes lowered by shift semitones.
+std::string pieceText(const Piece& p, int shift) {
+  const auto name = [shift](uint8_t note) { return noteName(static_cast<uint8_t>(note - shift)); };
   switch (p.kind) {
     case Piece::Kind::Note: {
       std::string text;
       for (size_t i = 0; i < p.notes.size(); ++i) {
         if (i > 0) text += '+';
-        text += noteName(p.notes[i]);
+        text += name(p.notes[i]);
       }
       return p.length == 1 ? text : text + ":" + std::to_string(p.length);
     }
     case Piece::Kind::Rest: return p.length == 1 ? "." : ".:" + std::to_string(p.length);
-    case Piece::Kind::On: return "on " + noteName(p.notes[0]);
-    case Piece::Kind::Off: return "off " + noteName(p.notes[0]);
+    case Piece::Kind::On: return "on " + name(p.notes[0]);
+    case Piece::Kind::Off: return "off " + name(p.notes[0]);
     case Piece::Kind::Set: return "set " + paramWord(p.param) + " " + std::to_string(p.value);
   }
   return {};
 }
 
+// "at ROW" and at least one space, padded so that short rows line up.
 std::string atWord(int64_t row) {
-  std::string text = "at " + std::to_string(row);
+  std::string text = "at " + std::to_string(row) + ' ';
   if (text.size() < 8) text.resize(8, ' ');
   return text;
 }
 
-// The lines of a bar, each indented and ending in a newline. Rows are offset by
-// rowOffset; a first line at row 0 of a pattern needs no "at". The velocity
-// the lines start with is restored after them, so that a bar reads the same
-// written out in a track or played as a pattern.
+// The lowest note of a bar, or 0 without notes: bars that differ only by a
+// transposition have the same text once lowered by it.
+int lowestNote(const std::vector<LaneLine>& lines) {
+  int lowest = 256;
+  for (const LaneLine& line : lines) {
+    for (const Piece& p : line.pieces) {
+      for (const uint8_t note : p.notes) lowest = std::min(lowest, int{note});
+    }
+  }
+  return lowest == 256 ? 0 : lowest;
+}
+
+// The lines of a bar, each indented and ending in a newline, notes lowered by
+// shift. Rows are offset by rowOffset; a first line at row 0 of a pattern needs
+// no "at". Written out in a track, the bar ends by restoring the velocity it
+// started with, as a pattern's velocity does not reach past its play.
 std::string barText(const std::vector<LaneLine>& lines, int64_t rowOffset, uint8_t entryVelocity,
-                    bool isPattern) {
+                    bool isPattern, int shift) {
   std::string text;
   uint8_t velocity = entryVelocity;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -251,10 +268,10 @@ std::string barText(const std::vector<LaneLine>& lines, int64_t rowOffset, uint8
         velocity = p.velocity;
         out += "velocity " + std::to_string(velocity) + " ";
       }
-      out += pieceText(p);
+      out += pieceText(p, shift);
       if (k + 1 < line.pieces.size()) out += ' ';
     }
-    if (i + 1 == lines.size() && velocity != entryVelocity) {
+    if (!isPattern && i + 1 == lines.size() && velocity != entryVelocity) {
       out += " velocity " + std::to_string(entryVelocity);
     }
     text += out + "\n";
@@ -345,8 +362,9 @@ std::string trackHeader(const SongData& song, int t) {
   return text + "\n";
 }
 
-// Every stream event by event: exact for any song, readable only line by line.
-std::string verbatimSong(const SongData& song) {
+}  // namespace
+
+std::string decompileSongAsEventLists(const SongData& song) {
   std::string text = headerText() + instrumentsText(song);
   for (int t = 0; t < trackCount; ++t) {
     const auto& streams = song.streams[t];
@@ -360,14 +378,21 @@ std::string verbatimSong(const SongData& song) {
   return text;
 }
 
+namespace {
+
 // The readable form with bars of barRows rows.
 std::string readableSong(const SongData& song, const std::array<TrackItems, trackCount>& tracks,
                          int64_t rowTicks, int64_t barRows) {
   struct Bar {
     int64_t index;
-    std::string key;  // entry velocity and text relative to the bar, for finding repeats
+    int shift;        // its lowest note
+    std::string key;  // entry velocity and text relative to the bar and its lowest note
     size_t textSize;
     std::vector<LaneLine> lines;
+  };
+  struct Pattern {
+    std::string name;
+    int shift;  // of the bar that defines it
   };
   std::array<std::vector<Bar>, trackCount> bars;
   std::map<std::string, int> uses;
@@ -379,8 +404,9 @@ std::string readableSong(const SongData& song, const std::array<TrackItems, trac
       while (end < items.size() && floorDiv(items[end].row, barRows) == index) ++end;
       const std::vector<Piece> barItems(items.begin() + static_cast<std::ptrdiff_t>(i),
                                         items.begin() + static_cast<std::ptrdiff_t>(end));
-      Bar bar{index, {}, 0, layOutBar(barItems, index * barRows)};
-      const std::string relative = barText(bar.lines, 0, tracks[t].velocity, true);
+      Bar bar{index, 0, {}, 0, layOutBar(barItems, index * barRows)};
+      bar.shift = lowestNote(bar.lines);
+      const std::string relative = barText(bar.lines, 0, tracks[t].velocity, true, bar.shift);
       bar.key = std::to_string(tracks[t].velocity) + "\n" + relative;
       bar.textSize = relative.size();
       ++uses[bar.key];
@@ -389,8 +415,8 @@ std::string readableSong(const SongData& song, const std::array<TrackItems, trac
     }
   }
 
-  // Name the patterns in order of first use.
-  std::map<std::string, std::string> patternNames;
+  // Name the patterns in order of first use; later uses may be transposed.
+  std::map<std::string, Pattern> patternNames;
   std::map<std::string, int> prefixCount;
   std::string patterns;
   for (int t = 0; t < trackCount; ++t) {
@@ -398,9 +424,9 @@ std::string readableSong(const SongData& song, const std::array<TrackItems, trac
       if (uses[bar.key] < 2 || bar.textSize < minPatternText || patternNames.count(bar.key)) continue;
       const std::string prefix = patternPrefix(song.names[t], t);
       const std::string name = prefix + "_" + std::to_string(++prefixCount[prefix]);
-      patternNames[bar.key] = name;
+      patternNames[bar.key] = {name, bar.shift};
       patterns += "\npattern " + name + " length " + std::to_string(barRows) + "\n" +
-                  barText(bar.lines, 0, tracks[t].velocity, true) + "end\n";
+                  barText(bar.lines, 0, tracks[t].velocity, true, 0) + "end\n";
     }
   }
 
@@ -421,17 +447,21 @@ std::string readableSong(const SongData& song, const std::array<TrackItems, trac
       const Bar& bar = bars[t][b];
       const auto pattern = patternNames.find(bar.key);
       if (pattern == patternNames.end()) {
-        text += barText(bar.lines, bar.index * barRows, tracks[t].velocity, false);
+        text += barText(bar.lines, bar.index * barRows, tracks[t].velocity, false, 0);
         ++b;
         continue;
       }
       size_t run = 1;
       while (b + run < bars[t].size() && bars[t][b + run].key == bar.key &&
+             bars[t][b + run].shift == bar.shift &&
              bars[t][b + run].index == bar.index + static_cast<int64_t>(run)) {
         ++run;
       }
-      text += "  " + atWord(bar.index * barRows) + "play " + pattern->second +
-              (run > 1 ? " x" + std::to_string(run) : "") + "\n";
+      const int transpose = bar.shift - pattern->second.shift;
+      text += "  " + atWord(bar.index * barRows) + "play " + pattern->second.name;
+      if (transpose != 0) text += (transpose > 0 ? " +" : " ") + std::to_string(transpose);
+      if (run > 1) text += " x" + std::to_string(run);
+      text += '\n';
       b += run;
     }
     for (int kind = 0; kind < eventKindCount; ++kind) {
@@ -459,14 +489,18 @@ std::string decompileSong(const SongData& song) {
   if (rowTicks == 0) rowTicks = 1;
   for (int t = 0; t < trackCount; ++t) tracks[t] = trackItems(song.streams[t], rowTicks);
 
+  // Bars of preferredBarRows rows unless another length is clearly shorter.
+  std::string preferred;
   std::string best;
   for (const int64_t barRows : barChoices) {
     std::string text = readableSong(song, tracks, rowTicks, barRows);
+    if (barRows == preferredBarRows) preferred = text;
     if (best.empty() || text.size() < best.size()) best = std::move(text);
   }
+  if (preferred.size() * 20 <= best.size() * 21) best = std::move(preferred);
   const CompileResult back = compileSongText(best, "decompiled song");
   if (back.ok() && back.song == song) return best;
-  return verbatimSong(song);
+  return decompileSongAsEventLists(song);
 }
 
 }  // namespace tickwave

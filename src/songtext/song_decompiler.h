@@ -16,4 +16,7 @@ namespace tickwave {
 // differ, every stream is listed event by event instead.
 std::string decompileSong(const SongData& song);
 
+// Every stream event by event, in stored order: the raw view of an image.
+std::string decompileSongAsEventLists(const SongData& song);
+
 }  // namespace tickwave

@@ -18,6 +18,7 @@ namespace {
 struct CompileOptions {
   std::string song;
   std::string output;
+  bool eventLists = false;  // decompile: every stream event by event
 };
 
 int runCompile(const CompileOptions& options) {
@@ -45,7 +46,8 @@ int runDecompile(const CompileOptions& options) {
     std::fprintf(stderr, "tickwave decompile: %s\n", error.c_str());
     return 1;
   }
-  const std::string text = decompileSong(decodeSongImage(source->image.data(), source->image.size()));
+  const SongData song = decodeSongImage(source->image.data(), source->image.size());
+  const std::string text = options.eventLists ? decompileSongAsEventLists(song) : decompileSong(song);
   if (options.output.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -71,6 +73,8 @@ void addSongTextCommands(CLI::App& app) {
                            "Write a song as text that compiles back to the same image");
   cmd->add_option("song", decompile->song, "Song image or text; the built-in song when omitted");
   cmd->add_option("-o,--output", decompile->output, "Text file to write; standard output when omitted");
+  cmd->add_flag("--event-lists", decompile->eventLists,
+                "List every stream event by event instead of writing notes and patterns");
   cmd->callback([decompile] { throw CLI::RuntimeError(runDecompile(*decompile)); });
 }
 
