@@ -19,7 +19,8 @@ struct CompileError {
 
   // "song.twsong:12:7: unknown note name "H-3"", the form editors jump to.
   std::string toString() const {
-    return file + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " + message;
+    return file + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " +
+           message;
   }
 };
 

@@ -5,18 +5,11 @@ namespace tickwave {
 
 namespace {
 
-// Semitone of each letter above C.
+// Semitone of each letter above C, or -1 for any other character.
 int letterSemitone(char letter) {
-  switch (letter) {
-    case 'C': return 0;
-    case 'D': return 2;
-    case 'E': return 4;
-    case 'F': return 5;
-    case 'G': return 7;
-    case 'A': return 9;
-    case 'B': return 11;
-    default: return -1;
-  }
+  static constexpr std::string_view bySemitone = "C D EF G A B";
+  const size_t at = letter == ' ' ? std::string_view::npos : bySemitone.find(letter);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
 }  // namespace
@@ -27,10 +20,16 @@ std::optional<uint8_t> parseNoteName(std::string_view text) {
   if (semitone < 0) return std::nullopt;
   int accidental = 0;
   switch (text[1]) {
-    case '-': break;
-    case '#': accidental = 1; break;
-    case 'b': accidental = -1; break;
-    default: return std::nullopt;
+    case '-':
+      break;
+    case '#':
+      accidental = 1;
+      break;
+    case 'b':
+      accidental = -1;
+      break;
+    default:
+      return std::nullopt;
   }
   int octave = 0;
   for (size_t i = 2; i < text.size(); ++i) {

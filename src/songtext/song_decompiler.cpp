@@ -39,7 +39,9 @@ std::string paramWord(uint8_t index) {
   return index < paramCount ? std::string(paramNames[index]) : std::to_string(index);
 }
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+int64_t floorDiv(int64_t a, int64_t b) {
+  return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+}
 
 bool reservedZero(const std::vector<SongEvent>& events) {
   return std::all_of(events.begin(), events.end(),
@@ -56,10 +58,12 @@ bool readableOnOrParam(const EventStream& s) {
 
 bool readableOff(const EventStream& s) {
   return s.emptyCount == 0 && reservedZero(s.events) &&
-         std::all_of(s.events.begin(), s.events.end(), [](const SongEvent& e) { return e.data1 == 0; }) &&
-         std::is_sorted(s.events.begin(), s.events.end(), [](const SongEvent& a, const SongEvent& b) {
-           return a.tick != b.tick ? a.tick < b.tick : a.data0 < b.data0;
-         });
+         std::all_of(s.events.begin(), s.events.end(),
+                     [](const SongEvent& e) { return e.data1 == 0; }) &&
+         std::is_sorted(s.events.begin(), s.events.end(),
+                        [](const SongEvent& a, const SongEvent& b) {
+                          return a.tick != b.tick ? a.tick < b.tick : a.data0 < b.data0;
+                        });
 }
 
 // One item of the readable form, or a rest between items.
@@ -73,7 +77,9 @@ struct Piece {
   uint8_t value = 0;           // Set
 };
 
-bool startsNote(const Piece& p) { return p.kind == Piece::Kind::Note || p.kind == Piece::Kind::On; }
+bool startsNote(const Piece& p) {
+  return p.kind == Piece::Kind::Note || p.kind == Piece::Kind::On;
+}
 
 // The readable part of one track: its items in the order the text must produce
 // them, and which of its streams are listed event by event.
@@ -223,10 +229,14 @@ std::string pieceText(const Piece& p, int shift) {
       }
       return p.length == 1 ? text : text + ":" + std::to_string(p.length);
     }
-    case Piece::Kind::Rest: return p.length == 1 ? "." : ".:" + std::to_string(p.length);
-    case Piece::Kind::On: return "on " + name(p.notes[0]);
-    case Piece::Kind::Off: return "off " + name(p.notes[0]);
-    case Piece::Kind::Set: return "set " + paramWord(p.param) + " " + std::to_string(p.value);
+    case Piece::Kind::Rest:
+      return p.length == 1 ? "." : ".:" + std::to_string(p.length);
+    case Piece::Kind::On:
+      return "on " + name(p.notes[0]);
+    case Piece::Kind::Off:
+      return "off " + name(p.notes[0]);
+    case Piece::Kind::Set:
+      return "set " + paramWord(p.param) + " " + std::to_string(p.value);
   }
   return {};
 }
@@ -330,7 +340,8 @@ std::string instrumentsText(const SongData& song) {
 
 std::string verbatimText(const EventStream& stream, int kind) {
   const std::string word(streamWords[kind]);
-  if (stream.events.empty()) return "  stream " + word + " count " + std::to_string(stream.emptyCount) + "\n";
+  if (stream.events.empty())
+    return "  stream " + word + " count " + std::to_string(stream.emptyCount) + "\n";
   std::string text = "  stream " + word + "\n";
   for (const SongEvent& e : stream.events) {
     const bool reserved = e.reserved[0] != 0 || e.reserved[1] != 0;
@@ -353,7 +364,9 @@ std::string verbatimText(const EventStream& stream, int kind) {
   return text + "  end\n";
 }
 
-bool streamIsBlank(const EventStream& s) { return s.events.empty() && s.emptyCount == 0; }
+bool streamIsBlank(const EventStream& s) {
+  return s.events.empty() && s.emptyCount == 0;
+}
 
 std::string trackHeader(const SongData& song, int t) {
   std::string text = "\ntrack " + std::to_string(t);
@@ -421,7 +434,8 @@ std::string readableSong(const SongData& song, const std::array<TrackItems, trac
   std::string patterns;
   for (int t = 0; t < trackCount; ++t) {
     for (const Bar& bar : bars[t]) {
-      if (uses[bar.key] < 2 || bar.textSize < minPatternText || patternNames.count(bar.key)) continue;
+      if (uses[bar.key] < 2 || bar.textSize < minPatternText || patternNames.count(bar.key))
+        continue;
       const std::string prefix = patternPrefix(song.names[t], t);
       const std::string name = prefix + "_" + std::to_string(++prefixCount[prefix]);
       patternNames[bar.key] = {name, bar.shift};
@@ -431,9 +445,11 @@ std::string readableSong(const SongData& song, const std::array<TrackItems, trac
   }
 
   std::string text;
-  if (std::any_of(tracks.begin(), tracks.end(), [](const TrackItems& t) { return !t.items.empty(); })) {
+  if (std::any_of(tracks.begin(), tracks.end(),
+                  [](const TrackItems& t) { return !t.items.empty(); })) {
     char tempo[160];
-    std::snprintf(tempo, sizeof tempo, "\ntempo %lld ticks per row  # %.2f BPM at 4 rows per beat\n",
+    std::snprintf(tempo, sizeof tempo,
+                  "\ntempo %lld ticks per row  # %.2f BPM at 4 rows per beat\n",
                   static_cast<long long>(rowTicks), bpmForTicksPerRow(rowTicks, 4));
     text += tempo;
   }

@@ -27,7 +27,9 @@ int64_t divideRounded(int64_t a, int64_t b) {
   return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b));
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
 
 class Expander {
  public:
@@ -46,7 +48,8 @@ class Expander {
     // themselves, in every pattern and track, played or not.
     for (size_t i = 0; i < syntax_.patterns.size(); ++i) patternLength(i);
     bool playable = true;
-    for (const TrackDef& def : syntax_.tracks) playable = sequenceLength(def.body).has_value() && playable;
+    for (const TrackDef& def : syntax_.tracks)
+      playable = sequenceLength(def.body).has_value() && playable;
     if (!playable || !d_.empty()) return song;
 
     for (const TrackDef& def : syntax_.tracks) {
@@ -62,9 +65,10 @@ class Expander {
         }
         std::vector<SongEvent>& events = events_[kind];
         if (kind == noteOffStream) {
-          std::stable_sort(events.begin(), events.end(), [](const SongEvent& a, const SongEvent& b) {
-            return a.tick != b.tick ? a.tick < b.tick : a.data0 < b.data0;
-          });
+          std::stable_sort(events.begin(), events.end(),
+                           [](const SongEvent& a, const SongEvent& b) {
+                             return a.tick != b.tick ? a.tick < b.tick : a.data0 < b.data0;
+                           });
         } else {
           std::stable_sort(events.begin(), events.end(),
                            [](const SongEvent& a, const SongEvent& b) { return a.tick < b.tick; });
@@ -121,8 +125,12 @@ class Expander {
     for (const SequenceItem& item : body.items) {
       switch (item.kind) {
         case ItemKind::Note:
-        case ItemKind::Rest: cursor += item.rows; break;
-        case ItemKind::At: cursor = item.rows; break;
+        case ItemKind::Rest:
+          cursor += item.rows;
+          break;
+        case ItemKind::At:
+          cursor = item.rows;
+          break;
         case ItemKind::Play: {
           const std::optional<size_t> index = findPattern(item.pattern);
           if (!index) {
@@ -147,7 +155,8 @@ class Expander {
           cursor += *rows * item.repeat;
           break;
         }
-        default: break;
+        default:
+          break;
       }
       if (cursor > maxCursor || cursor < -maxCursor) {
         d_.add(item.pos, "this item reaches beyond row " + std::to_string(maxCursor));
@@ -160,7 +169,8 @@ class Expander {
   }
 
   void report(SourcePos pos, std::string message, const PlayFrame* frame) {
-    if (frame) message += " (in a pattern played on line " + std::to_string(frame->play->pos.line) + ")";
+    if (frame)
+      message += " (in a pattern played on line " + std::to_string(frame->play->pos.line) + ")";
     d_.add(pos, std::move(message));
   }
 
@@ -188,9 +198,9 @@ class Expander {
             const PlayFrame* frame) {
     if (track_->verbatim[kind]) {
       report(item.pos,
-             "track " + std::to_string(track_->track) + " lists its " + std::string(streamWords[kind]) +
-                 " stream event by event (line " + std::to_string(track_->verbatim[kind]->pos.line) +
-                 "); this item cannot add to it",
+             "track " + std::to_string(track_->track) + " lists its " +
+                 std::string(streamWords[kind]) + " stream event by event (line " +
+                 std::to_string(track_->verbatim[kind]->pos.line) + "); this item cannot add to it",
              frame);
       return;
     }
@@ -226,7 +236,9 @@ class Expander {
     for (const SequenceItem& item : body.items) {
       if (trackStopped_ || stopped_) return;
       if (++expanded_ > maxExpandedItems) {
-        report(item.pos, "the song expands to more than " + std::to_string(maxExpandedItems) + " items", frame);
+        report(item.pos,
+               "the song expands to more than " + std::to_string(maxExpandedItems) + " items",
+               frame);
         stopped_ = true;
         return;
       }
@@ -249,7 +261,9 @@ class Expander {
           cursor += item.rows;
           break;
         }
-        case ItemKind::Rest: cursor += item.rows; break;
+        case ItemKind::Rest:
+          cursor += item.rows;
+          break;
         case ItemKind::NoteOn:
         case ItemKind::NoteOff: {
           const auto tick = tickAt(row, item, frame);
@@ -263,17 +277,25 @@ class Expander {
           break;
         }
         case ItemKind::Set:
-          if (const auto tick = tickAt(row, item, frame)) emit(paramStream, item.param, item.value, *tick, item, frame);
+          if (const auto tick = tickAt(row, item, frame))
+            emit(paramStream, item.param, item.value, *tick, item, frame);
           break;
-        case ItemKind::Ramp: ramp(item, row, frame); break;
-        case ItemKind::At: cursor = item.rows; break;
-        case ItemKind::Velocity: velocity = item.value; break;
+        case ItemKind::Ramp:
+          ramp(item, row, frame);
+          break;
+        case ItemKind::At:
+          cursor = item.rows;
+          break;
+        case ItemKind::Velocity:
+          velocity = item.value;
+          break;
         case ItemKind::Play: {
           const size_t index = *findPattern(item.pattern);
           const int64_t rows = lengths_[index].rows;
           const PlayFrame inner{frame, &item};
           for (int64_t r = 0; r < item.repeat && !trackStopped_ && !stopped_; ++r) {
-            expand(syntax_.patterns[index].body, row + r * rows, transpose + item.transpose, velocity, &inner);
+            expand(syntax_.patterns[index].body, row + r * rows, transpose + item.transpose,
+                   velocity, &inner);
           }
           cursor += rows * item.repeat;
           break;
@@ -288,7 +310,8 @@ class Expander {
   void ramp(const SequenceItem& item, int64_t row, const PlayFrame* frame) {
     const int64_t steps = item.rows / item.every + 1;
     if (steps > maxExpandedItems - expanded_) {
-      report(item.pos, "the song expands to more than " + std::to_string(maxExpandedItems) + " items", frame);
+      report(item.pos,
+             "the song expands to more than " + std::to_string(maxExpandedItems) + " items", frame);
       stopped_ = true;
       return;
     }

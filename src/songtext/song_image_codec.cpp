@@ -34,7 +34,8 @@ int32_t getPlanarTick(const uint8_t* lowest, size_t n) {
 
 std::vector<uint8_t> encodeSongImage(const SongData& song) {
   std::vector<uint8_t> out;
-  for (const InstrumentParams& block : song.params) out.insert(out.end(), block.begin(), block.end());
+  for (const InstrumentParams& block : song.params)
+    out.insert(out.end(), block.begin(), block.end());
   for (const InstrumentName& name : song.names) out.insert(out.end(), name.begin(), name.end());
   for (int kind = 0; kind < eventKindCount; ++kind) {
     for (int t = 0; t < trackCount; ++t) put32(out, song.streams[t][kind].storedCount());

@@ -54,7 +54,9 @@ std::optional<double> parseDecimal(std::string_view text) {
 
 bool isIdentifier(std::string_view text) {
   if (text.empty()) return false;
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  const auto letter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  };
   if (!letter(text[0])) return false;
   for (const char c : text) {
     if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') return false;
@@ -62,7 +64,9 @@ bool isIdentifier(std::string_view text) {
   return true;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
   if (needle.size() > haystack.size()) return false;
@@ -164,11 +168,13 @@ class Parser {
 
   void expectWord(LineReader& r, std::string_view word) {
     const Token& t = need(r, quoted(word));
-    if (t.quoted || t.text != word) fail(t.pos, "expected " + quoted(word) + ", found " + quoted(t.text));
+    if (t.quoted || t.text != word)
+      fail(t.pos, "expected " + quoted(word) + ", found " + quoted(t.text));
   }
 
   void expectEnd(LineReader& r) {
-    if (!r.atEnd()) fail(r.peek().pos, "unexpected " + quoted(r.peek().text) + " at the end of the line");
+    if (!r.atEnd())
+      fail(r.peek().pos, "unexpected " + quoted(r.peek().text) + " at the end of the line");
   }
 
   int64_t integer(const Token& t, const std::string& what, int64_t low, int64_t high) {
@@ -206,10 +212,11 @@ class Parser {
 
   bool readHeader(const TokenLine& line) {
     const auto& t = line.tokens;
-    const bool magic = line.number == 1 && t.size() >= 2 && t[0].text == "tickwave" && t[1].text == "song";
+    const bool magic =
+        line.number == 1 && t.size() >= 2 && t[0].text == "tickwave" && t[1].text == "song";
     if (!magic) {
-      d_.add({line.number, 1}, "a song text starts with the line \"" + std::string(songTextMagic) + " " +
-                                   std::to_string(songTextVersion) + "\"");
+      d_.add({line.number, 1}, "a song text starts with the line \"" + std::string(songTextMagic) +
+                                   " " + std::to_string(songTextVersion) + "\"");
       return false;
     }
     if (t.size() != 3 || t[2].text != std::to_string(songTextVersion)) {
@@ -243,14 +250,19 @@ class Parser {
         return readTopLevel(r);
       }
       switch (block_) {
-        case Block::Skip: return;
-        case Block::Instrument: return readInstrumentValues(r);
-        case Block::Pattern: return readItems(r, song_.patterns.back().body);
+        case Block::Skip:
+          return;
+        case Block::Instrument:
+          return readInstrumentValues(r);
+        case Block::Pattern:
+          return readItems(r, song_.patterns.back().body);
         case Block::Track:
           if (!first.quoted && first.text == "stream") return readStreamHeader(r);
           return readItems(r, song_.tracks.back().body);
-        case Block::Stream: return readVerbatimEvent(r);
-        case Block::None: break;
+        case Block::Stream:
+          return readVerbatimEvent(r);
+        case Block::None:
+          break;
       }
     } catch (const LineError&) {
     }
@@ -287,7 +299,8 @@ class Parser {
       expectWord(r, "row");
     } else if (unit.text == "bpm") {
       const auto bpm = amount.quoted ? std::nullopt : parseDecimal(amount.text);
-      if (!bpm || *bpm <= 0) fail(amount.pos, "expected a tempo in beats per minute, found " + quoted(amount.text));
+      if (!bpm || *bpm <= 0)
+        fail(amount.pos, "expected a tempo in beats per minute, found " + quoted(amount.text));
       int64_t rowsPerBeat = 4;
       if (!r.atEnd() && r.peek().text != "from") {
         rowsPerBeat = integer(r.take(), "rows per beat", 1, 1000);
@@ -334,8 +347,8 @@ class Parser {
     expectEnd(r);
     for (const InstrumentDef& other : song_.instruments) {
       if (other.channel == def.channel) {
-        fail(word.pos, "instrument " + std::to_string(def.channel) + " is already defined on line " +
-                           std::to_string(other.pos.line));
+        fail(word.pos, "instrument " + std::to_string(def.channel) +
+                           " is already defined on line " + std::to_string(other.pos.line));
       }
     }
     song_.instruments.push_back(def);
@@ -348,10 +361,12 @@ class Parser {
     while (!r.atEnd()) {
       const Token& name = r.take();
       const auto index = name.quoted ? std::nullopt : paramIndex(name.text);
-      if (!index) fail(name.pos, "unknown parameter " + quoted(name.text) + paramSuggestion(name.text));
+      if (!index)
+        fail(name.pos, "unknown parameter " + quoted(name.text) + paramSuggestion(name.text));
       const uint8_t value = byteValue(need(r, "a value"), "value");
       if (seenParams_[*index] != 0) {
-        fail(name.pos, name.text + " is already set on line " + std::to_string(seenParams_[*index]));
+        fail(name.pos,
+             name.text + " is already set on line " + std::to_string(seenParams_[*index]));
       }
       seenParams_[*index] = name.pos.line;
       def.params[*index] = value;
@@ -363,8 +378,10 @@ class Parser {
     def.pos = word.pos;
     const Token& name = need(r, "a pattern name");
     if (name.quoted || !isIdentifier(name.text)) {
-      fail(name.pos, "a pattern name is a letter or '_' followed by letters, digits, '_', '-' or '.'; found " +
-                         quoted(name.text));
+      fail(
+          name.pos,
+          "a pattern name is a letter or '_' followed by letters, digits, '_', '-' or '.'; found " +
+              quoted(name.text));
     }
     def.name = name.text;
     if (!r.atEnd()) {
@@ -410,7 +427,8 @@ class Parser {
     for (int k = 0; k < eventKindCount; ++k) {
       if (!kindWord.quoted && kindWord.text == streamWords[k]) kind = k;
     }
-    if (kind < 0) fail(kindWord.pos, "expected noteon, noteoff or param, found " + quoted(kindWord.text));
+    if (kind < 0)
+      fail(kindWord.pos, "expected noteon, noteoff or param, found " + quoted(kindWord.text));
     TrackDef& track = song_.tracks.back();
     if (track.verbatim[kind]) {
       fail(word.pos, "the " + std::string(streamWords[kind]) + " stream of track " +
@@ -502,8 +520,9 @@ class Parser {
     } else if (looksLikeNote(w)) {
       readNote(t, item);
     } else {
-      fail(t.pos, "unknown item " + quoted(w) +
-                      ": expected a note such as C-3, '.', or at, set, ramp, play, velocity, on, off");
+      fail(t.pos,
+           "unknown item " + quoted(w) +
+               ": expected a note such as C-3, '.', or at, set, ramp, play, velocity, on, off");
     }
     return item;
   }
@@ -513,11 +532,12 @@ class Parser {
     const std::string_view digits = std::string_view(t.text).substr(offset);
     const auto value = parseInteger(digits);
     if (!value || digits[0] == '+' || digits[0] == '-') {
-      fail(offsetPos(t.pos, offset), "expected a length in rows after ':', found " + quoted(digits));
+      fail(offsetPos(t.pos, offset),
+           "expected a length in rows after ':', found " + quoted(digits));
     }
     if (*value < 1 || *value > maxRowNumber) {
-      fail(offsetPos(t.pos, offset), "length " + std::string(digits) + " is outside 1 to " +
-                                         std::to_string(maxRowNumber));
+      fail(offsetPos(t.pos, offset),
+           "length " + std::string(digits) + " is outside 1 to " + std::to_string(maxRowNumber));
     }
     return *value;
   }
@@ -531,7 +551,8 @@ class Parser {
     size_t start = 0;
     while (true) {
       const size_t plus = chord.find('+', start);
-      const std::string_view name = chord.substr(start, plus == std::string_view::npos ? plus : plus - start);
+      const std::string_view name =
+          chord.substr(start, plus == std::string_view::npos ? plus : plus - start);
       if (name.empty()) fail(offsetPos(t.pos, start), "missing note name in " + quoted(text));
       item.notes.push_back(note(t, name, start));
       item.notePos.push_back(offsetPos(t.pos, start));
@@ -544,7 +565,8 @@ class Parser {
   void readPlay(LineReader& r, SequenceItem& item) {
     item.kind = ItemKind::Play;
     const Token& name = need(r, "a pattern name");
-    if (name.quoted || !isIdentifier(name.text)) fail(name.pos, "expected a pattern name, found " + quoted(name.text));
+    if (name.quoted || !isIdentifier(name.text))
+      fail(name.pos, "expected a pattern name, found " + quoted(name.text));
     item.pattern = name.text;
     bool hasRepeat = false;
     bool hasTranspose = false;
@@ -555,14 +577,16 @@ class Parser {
         if (hasRepeat) fail(t.pos, "the repeat count is already given");
         r.take();
         const auto n = parseInteger(std::string_view(t.text).substr(1));
-        if (!n || *n < 1 || *n > maxRowNumber) fail(t.pos, "expected a repeat count such as x4, found " + quoted(t.text));
+        if (!n || *n < 1 || *n > maxRowNumber)
+          fail(t.pos, "expected a repeat count such as x4, found " + quoted(t.text));
         item.repeat = *n;
         hasRepeat = true;
       } else if (t.text[0] == '+' || t.text[0] == '-') {
         if (hasTranspose) fail(t.pos, "the transposition is already given");
         r.take();
         const auto n = parseInteger(t.text);
-        if (!n || *n < -255 || *n > 255) fail(t.pos, "expected a transposition in semitones such as +12, found " + quoted(t.text));
+        if (!n || *n < -255 || *n > 255)
+          fail(t.pos, "expected a transposition in semitones such as +12, found " + quoted(t.text));
         item.transpose = *n;
         hasTranspose = true;
       } else {

@@ -30,16 +30,16 @@ enum class ItemKind : uint8_t {
 struct SequenceItem {
   ItemKind kind = ItemKind::Rest;
   SourcePos pos;
-  std::vector<uint8_t> notes;        // Note (several for a chord), NoteOn, NoteOff (one)
-  std::vector<SourcePos> notePos;    // where each note is written
-  int64_t rows = 0;                  // Note, Rest: length; At: the row; Ramp: its length
-  int64_t every = 1;                 // Ramp: rows between steps
-  uint8_t param = 0;                 // Set, Ramp: parameter index
-  uint8_t value = 0;                 // Set: new value; Velocity: the byte; Ramp: start value
-  uint8_t target = 0;                // Ramp: end value
-  std::string pattern;               // Play
-  int64_t repeat = 1;                // Play
-  int64_t transpose = 0;             // Play, in semitones
+  std::vector<uint8_t> notes;      // Note (several for a chord), NoteOn, NoteOff (one)
+  std::vector<SourcePos> notePos;  // where each note is written
+  int64_t rows = 0;                // Note, Rest: length; At: the row; Ramp: its length
+  int64_t every = 1;               // Ramp: rows between steps
+  uint8_t param = 0;               // Set, Ramp: parameter index
+  uint8_t value = 0;               // Set: new value; Velocity: the byte; Ramp: start value
+  uint8_t target = 0;              // Ramp: end value
+  std::string pattern;             // Play
+  int64_t repeat = 1;              // Play
+  int64_t transpose = 0;           // Play, in semitones
 };
 
 struct Sequence {

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const tickwave::CompileResult result = tickwave::compileSongText(text, input);
-  for (const tickwave::CompileError& e : result.errors) std::fprintf(stderr, "%s\n", e.toString().c_str());
+  for (const tickwave::CompileError& e : result.errors)
+    std::fprintf(stderr, "%s\n", e.toString().c_str());
   if (!result.ok()) return 1;
   const std::vector<uint8_t> image = tickwave::encodeSongImage(result.song);
   if (!tickwave::writeFileBytes(output, std::string(image.begin(), image.end()), error)) {

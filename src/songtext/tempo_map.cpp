@@ -11,7 +11,7 @@ int64_t ticksPerRowForBpm(double bpm, int64_t rowsPerBeat) {
   const double rounded = std::floor(ticks + 0.5);
   if (!(rounded >= 0.0)) return 0;  // NaN from a zero or negative tempo
   return rounded > static_cast<double>(maxTicksPerRow) ? maxTicksPerRow + 1
-                                                        : static_cast<int64_t>(rounded);
+                                                       : static_cast<int64_t>(rounded);
 }
 
 double bpmForTicksPerRow(int64_t ticksPerRow, int64_t rowsPerBeat) {

@@ -14,7 +14,9 @@ int hexDigit(char c) {
   return -1;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Reads the string that starts with the quote at line[start] into token; returns
 // the index just past the closing quote, or npos after reporting an error.

@@ -13,7 +13,7 @@ namespace tickwave {
 struct Token {
   std::string text;  // a quoted token holds its bytes with the escapes resolved
   bool quoted = false;
-  SourcePos pos;     // of the first character (the opening quote of a string)
+  SourcePos pos;  // of the first character (the opening quote of a string)
 };
 
 struct TokenLine {

@@ -47,7 +47,8 @@ int runDecompile(const CompileOptions& options) {
     return 1;
   }
   const SongData song = decodeSongImage(source->image.data(), source->image.size());
-  const std::string text = options.eventLists ? decompileSongAsEventLists(song) : decompileSong(song);
+  const std::string text =
+      options.eventLists ? decompileSongAsEventLists(song) : decompileSong(song);
   if (options.output.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -63,16 +64,18 @@ int runDecompile(const CompileOptions& options) {
 
 void addSongTextCommands(CLI::App& app) {
   auto compile = std::make_shared<CompileOptions>();
-  CLI::App* cmd = app.add_subcommand("compile", "Compile a song text (docs/song-format.md) into a song image");
+  CLI::App* cmd =
+      app.add_subcommand("compile", "Compile a song text (docs/song-format.md) into a song image");
   cmd->add_option("song", compile->song, "Song text")->required();
   cmd->add_option("-o,--output", compile->output, "Song image to write")->required();
   cmd->callback([compile] { throw CLI::RuntimeError(runCompile(*compile)); });
 
   auto decompile = std::make_shared<CompileOptions>();
-  cmd = app.add_subcommand("decompile",
-                           "Write a song as text that compiles back to the same image");
+  cmd =
+      app.add_subcommand("decompile", "Write a song as text that compiles back to the same image");
   cmd->add_option("song", decompile->song, "Song image or text; the built-in song when omitted");
-  cmd->add_option("-o,--output", decompile->output, "Text file to write; standard output when omitted");
+  cmd->add_option("-o,--output", decompile->output,
+                  "Text file to write; standard output when omitted");
   cmd->add_flag("--event-lists", decompile->eventLists,
                 "List every stream event by event instead of writing notes and patterns");
   cmd->callback([decompile] { throw CLI::RuntimeError(runDecompile(*decompile)); });

@@ -19,23 +19,28 @@ TEST(CompileErrors, EachNamesFileLineColumnAndFault) {
     std::string text;
     std::string error;
   } cases[] = {
-      {"tempo 10 ticks per row\n", "bad.twsong:1:1: a song text starts with the line \"tickwave song 1\""},
+      {"tempo 10 ticks per row\n",
+       "bad.twsong:1:1: a song text starts with the line \"tickwave song 1\""},
       {"tickwave song 2\n",
-       "bad.twsong:1:15: this is song text format version 1; the header must read \"tickwave song 1\""},
+       "bad.twsong:1:15: this is song text format version 1; the header must read \"tickwave song "
+       "1\""},
       {head + "track 0\n  C-3 H-3\nend\n", "bad.twsong:4:7: unknown note name \"H-3\""},
       {head + "track 0\n  C-3+Q-3:2\nend\n", "bad.twsong:4:7: unknown note name \"Q-3\""},
       {head + "track 0\n  C-0\nend\n", "bad.twsong:4:3: note \"C-0\" is outside C-1 to D#22"},
       {head + "track 0\n  C-3:0\nend\n", "bad.twsong:4:7: length 0 is outside 1 to 4294967295"},
-      {head + "track 0\n  .:x\nend\n", "bad.twsong:4:5: expected a length in rows after ':', found \"x\""},
+      {head + "track 0\n  .:x\nend\n",
+       "bad.twsong:4:5: expected a length in rows after ':', found \"x\""},
       {head + "track 0\n  foo\nend\n",
-       "bad.twsong:4:3: unknown item \"foo\": expected a note such as C-3, '.', or at, set, ramp, play, "
+       "bad.twsong:4:3: unknown item \"foo\": expected a note such as C-3, '.', or at, set, ramp, "
+       "play, "
        "velocity, on, off"},
-      {head + "track 0\n  set Cutof 3\nend\n",
-       "bad.twsong:4:7: unknown parameter \"Cutof\""},
+      {head + "track 0\n  set Cutof 3\nend\n", "bad.twsong:4:7: unknown parameter \"Cutof\""},
       {head + "instrument 0\n  lowpasscutoff 5\nend\n",
        "bad.twsong:4:3: unknown parameter \"lowpasscutoff\" (did you mean LowpassCutoff?)"},
-      {head + "instrument 0\n  Waveform 256\nend\n", "bad.twsong:4:12: value 256 is outside 0 to 255"},
-      {head + "instrument 0\n  Waveform 1 Waveform 2\nend\n", "bad.twsong:4:14: Waveform is already set on line 4"},
+      {head + "instrument 0\n  Waveform 256\nend\n",
+       "bad.twsong:4:12: value 256 is outside 0 to 255"},
+      {head + "instrument 0\n  Waveform 1 Waveform 2\nend\n",
+       "bad.twsong:4:14: Waveform is already set on line 4"},
       {head + "instrument 16\nend\n", "bad.twsong:3:12: channel 16 is outside 0 to 15"},
       {head + "instrument 0 \"seventeen bytes!!\"\nend\n",
        "bad.twsong:3:14: an instrument name holds at most 16 bytes; this one has 17"},
@@ -47,23 +52,32 @@ TEST(CompileErrors, EachNamesFileLineColumnAndFault) {
        "bad.twsong:7:3: pattern \"a\" plays itself"},
       {head + "track 0\n  C-3\n", "bad.twsong:3:1: track 0 is not closed: 'end' is missing"},
       {head + "end\n", "bad.twsong:3:1: 'end' without an open block"},
-      {head + "track 0\nend\ntrack 0\nend\n", "bad.twsong:5:1: track 0 is already defined on line 3"},
-      {head + "song 1\n", "bad.twsong:3:1: unknown statement \"song\": expected tempo, instrument, pattern or track"},
-      {head + "tempo fast bpm\n", "bad.twsong:3:7: expected a tempo in beats per minute, found \"fast\""},
-      {head + "tempo 10 ticks per row\n", "bad.twsong:3:7: a tempo already starts at row 0 (line 2)"},
-      {head + "track 0\n  stream noteoff count 5\nend\n", "bad.twsong:4:24: count 5 is outside -2147483648 to 0"},
+      {head + "track 0\nend\ntrack 0\nend\n",
+       "bad.twsong:5:1: track 0 is already defined on line 3"},
+      {head + "song 1\n",
+       "bad.twsong:3:1: unknown statement \"song\": expected tempo, instrument, pattern or track"},
+      {head + "tempo fast bpm\n",
+       "bad.twsong:3:7: expected a tempo in beats per minute, found \"fast\""},
+      {head + "tempo 10 ticks per row\n",
+       "bad.twsong:3:7: a tempo already starts at row 0 (line 2)"},
+      {head + "track 0\n  stream noteoff count 5\nend\n",
+       "bad.twsong:4:24: count 5 is outside -2147483648 to 0"},
       {head + "track 0\n  stream noteon\n    x C-3\n  end\nend\n",
        "bad.twsong:5:5: expected tick, found \"x\""},
       {head + "track 0\n  stream noteon\n  end\n  C-3\nend\n",
-       "bad.twsong:6:3: track 0 lists its noteon stream event by event (line 4); this item cannot add to it"},
+       "bad.twsong:6:3: track 0 lists its noteon stream event by event (line 4); this item cannot "
+       "add to it"},
       {"tickwave song 1\ntrack 0\n  at 2 C-3\nend\n",
        "bad.twsong:3:8: rows need a tempo: add a line such as \"tempo 120 bpm\""},
       {"tickwave song 1\ntempo 1048576 ticks per row\ntrack 0\n  at 4096 C-3\nend\n",
-       "bad.twsong:4:11: row 4096 falls at tick 4294967296, outside the ticks a song image holds (a signed "
+       "bad.twsong:4:11: row 4096 falls at tick 4294967296, outside the ticks a song image holds "
+       "(a signed "
        "32-bit number)"},
       {head + "pattern p\n  D#22\nend\ntrack 0\n  play p +1\nend\n",
-       "bad.twsong:4:3: D#22 transposed by 1 semitones is outside C-1 to D#22 (in a pattern played on line 7)"},
-      {"tickwave song 1\ntempo 1 ticks per row\npattern p\n  C-3\nend\ntrack 0\n  play p x50001\nend\n",
+       "bad.twsong:4:3: D#22 transposed by 1 semitones is outside C-1 to D#22 (in a pattern played "
+       "on line 7)"},
+      {"tickwave song 1\ntempo 1 ticks per row\npattern p\n  C-3\nend\ntrack 0\n  play p "
+       "x50001\nend\n",
        "bad.twsong:6:1: track 0 has more than 50000 note-on events; a stream holds at most 50000"},
   };
   for (const auto& c : cases) EXPECT_EQ(firstError(c.text), c.error) << c.text;

@@ -12,9 +12,13 @@ int uniform(std::mt19937& rng, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(rng);
 }
 
-uint8_t anyByte(std::mt19937& rng) { return static_cast<uint8_t>(uniform(rng, 0, 255)); }
+uint8_t anyByte(std::mt19937& rng) {
+  return static_cast<uint8_t>(uniform(rng, 0, 255));
+}
 
-bool chance(std::mt19937& rng, int percent) { return uniform(rng, 0, 99) < percent; }
+bool chance(std::mt19937& rng, int percent) {
+  return uniform(rng, 0, 99) < percent;
+}
 
 SongEvent event(uint8_t data0, uint8_t data1, int32_t tick) {
   SongEvent e;
@@ -27,11 +31,14 @@ SongEvent event(uint8_t data0, uint8_t data1, int32_t tick) {
 void randomBlocks(SongData& song, std::mt19937& rng) {
   for (int c = 0; c < trackCount; ++c) {
     if (chance(rng, 50)) {
-      for (int k = uniform(rng, 1, 6); k > 0; --k) song.params[c][uniform(rng, 0, paramCount - 1)] = anyByte(rng);
+      for (int k = uniform(rng, 1, 6); k > 0; --k)
+        song.params[c][uniform(rng, 0, paramCount - 1)] = anyByte(rng);
     }
     if (chance(rng, 50)) {
       const int length = uniform(rng, 0, static_cast<int>(nameSize));
-      for (int i = 0; i < length; ++i) song.names[c][i] = chance(rng, 70) ? static_cast<uint8_t>(uniform(rng, 'a', 'z')) : anyByte(rng);
+      for (int i = 0; i < length; ++i)
+        song.names[c][i] =
+            chance(rng, 70) ? static_cast<uint8_t>(uniform(rng, 'a', 'z')) : anyByte(rng);
     }
   }
 }
@@ -57,13 +64,16 @@ void musicalTrack(std::array<EventStream, eventKindCount>& streams, std::mt19937
       ons.push_back(event(note, chance(rng, 90) ? velocity : anyByte(rng), row * grid));
       if (length > 0) offs.push_back(event(note, 0, (row + length) * grid));
     }
-    if (chance(rng, 10)) offs.push_back(event(static_cast<uint8_t>(uniform(rng, 20, 60)), 0, row * grid));
+    if (chance(rng, 10))
+      offs.push_back(event(static_cast<uint8_t>(uniform(rng, 20, 60)), 0, row * grid));
     if (chance(rng, 30)) {
-      const uint8_t index = chance(rng, 80) ? static_cast<uint8_t>(uniform(rng, 1, 45)) : anyByte(rng);
+      const uint8_t index =
+          chance(rng, 80) ? static_cast<uint8_t>(uniform(rng, 1, 45)) : anyByte(rng);
       params.push_back(event(index, anyByte(rng), row * grid));
     }
   }
-  std::stable_sort(ons.begin(), ons.end(), [](const SongEvent& a, const SongEvent& b) { return a.tick < b.tick; });
+  std::stable_sort(ons.begin(), ons.end(),
+                   [](const SongEvent& a, const SongEvent& b) { return a.tick < b.tick; });
   std::stable_sort(offs.begin(), offs.end(), [](const SongEvent& a, const SongEvent& b) {
     return a.tick != b.tick ? a.tick < b.tick : a.data0 < b.data0;
   });
@@ -71,16 +81,21 @@ void musicalTrack(std::array<EventStream, eventKindCount>& streams, std::mt19937
 
 int32_t oddTick(std::mt19937& rng) {
   switch (uniform(rng, 0, 4)) {
-    case 0: return std::numeric_limits<int32_t>::min() + uniform(rng, 0, 2);
-    case 1: return std::numeric_limits<int32_t>::max() - uniform(rng, 0, 2);
-    case 2: return static_cast<int32_t>(rng());
-    default: return uniform(rng, -50, 500);
+    case 0:
+      return std::numeric_limits<int32_t>::min() + uniform(rng, 0, 2);
+    case 1:
+      return std::numeric_limits<int32_t>::max() - uniform(rng, 0, 2);
+    case 2:
+      return static_cast<int32_t>(rng());
+    default:
+      return uniform(rng, -50, 500);
   }
 }
 
 void oddStream(EventStream& stream, std::mt19937& rng) {
   if (chance(rng, 25)) {
-    stream.emptyCount = chance(rng, 30) ? std::numeric_limits<int32_t>::min() : -uniform(rng, 1, 1'000'000);
+    stream.emptyCount =
+        chance(rng, 30) ? std::numeric_limits<int32_t>::min() : -uniform(rng, 1, 1'000'000);
     return;
   }
   for (int n = uniform(rng, 1, 12); n > 0; --n) {

@@ -32,7 +32,8 @@ std::string decompileImage(const std::vector<uint8_t>& image) {
 // Lines that open an event list: the readable form had to give way.
 int eventListCount(const std::string& text) {
   int count = 0;
-  for (size_t at = text.find("\n  stream "); at != std::string::npos; at = text.find("\n  stream ", at + 1)) {
+  for (size_t at = text.find("\n  stream "); at != std::string::npos;
+       at = text.find("\n  stream ", at + 1)) {
     ++count;
   }
   return count;
@@ -66,7 +67,8 @@ TEST(RoundTrip, BuiltInSong) {
   const std::vector<uint8_t> builtin(builtinSong, builtinSong + builtinSong_size);
   expectImageRoundTrip(builtin, "built-in song");
   const std::string source = readText(TICKWAVE_BUILTIN_SONG_TEXT);
-  EXPECT_EQ(compileToImage(source, "song.twsong"), builtin) << "the build compiled assets/song.twsong";
+  EXPECT_EQ(compileToImage(source, "song.twsong"), builtin)
+      << "the build compiled assets/song.twsong";
   expectTextRoundTrip(source, "song.twsong");
   EXPECT_EQ(eventListCount(decompileImage(builtin)), 0) << decompileImage(builtin);
 }
@@ -75,7 +77,10 @@ TEST(RoundTrip, Fixtures) {
   const struct {
     const char* file;
     int eventLists;  // streams only an event list can carry
-  } fixtures[] = {{"empty.twsong", 0}, {"patterns.twsong", 0}, {"automation.twsong", 0}, {"event_lists.twsong", 4}};
+  } fixtures[] = {{"empty.twsong", 0},
+                  {"patterns.twsong", 0},
+                  {"automation.twsong", 0},
+                  {"event_lists.twsong", 4}};
   for (const auto& f : fixtures) {
     const fs::path path = fs::path(TICKWAVE_SONGTEXT_FIXTURES) / f.file;
     const std::string text = readText(path);
@@ -116,7 +121,8 @@ TEST(RoundTrip, RandomOddSongs) {
     const std::vector<uint8_t> again = compileToImage(text, name);
     EXPECT_EQ(again, image) << name << "\n" << text;
     EXPECT_EQ(decompileImage(again), text) << name;
-    EXPECT_EQ(compileToImage(decompileSongAsEventLists(song), name + " as event lists"), image) << name;
+    EXPECT_EQ(compileToImage(decompileSongAsEventLists(song), name + " as event lists"), image)
+        << name;
   }
 }
 
@@ -139,13 +145,18 @@ TEST(RoundTrip, OddCasesOneByOne) {
       {"note-offs of one tick out of note order", noteOffStream, {ev(31, 0, 10), ev(30, 0, 10)}, 1},
       {"duplicate events", paramStream, {ev(31, 5, 7), ev(31, 5, 7)}, 0},
       {"negative ticks", noteOnStream, {ev(30, 0, -3000), ev(30, 0, -1)}, 0},
-      {"the ends of the tick range", paramStream,
-       {ev(1, 1, std::numeric_limits<int32_t>::min()), ev(2, 2, std::numeric_limits<int32_t>::max())}, 0},
+      {"the ends of the tick range",
+       paramStream,
+       {ev(1, 1, std::numeric_limits<int32_t>::min()),
+        ev(2, 2, std::numeric_limits<int32_t>::max())},
+       0},
       {"second bytes of note-ons", noteOnStream, {ev(30, 99, 0), ev(30, 3, 4), ev(32, 255, 4)}, 0},
       {"a second byte in a note-off", noteOffStream, {ev(30, 1, 0)}, 1},
       {"note 255", noteOnStream, {ev(255, 0, 8)}, 0},
-      {"parameter index 0 and above 45, values above 127", paramStream,
-       {ev(0, 200, 0), ev(46, 128, 0), ev(255, 255, 1)}, 0},
+      {"parameter index 0 and above 45, values above 127",
+       paramStream,
+       {ev(0, 200, 0), ev(46, 128, 0), ev(255, 255, 1)},
+       0},
   };
   for (const auto& c : cases) {
     SongData song;

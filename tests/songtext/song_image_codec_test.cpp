@@ -28,7 +28,8 @@ TEST(SongImageCodec, EmptySongIsTheHeaderAlone) {
   const std::vector<uint8_t> image = encodeSongImage(SongData{});
   ASSERT_EQ(image.size(), planesOffset);
   for (int c = 0; c < trackCount; ++c) {
-    EXPECT_TRUE(std::equal(defaultParams.begin(), defaultParams.end(), image.begin() + c * paramCount));
+    EXPECT_TRUE(
+        std::equal(defaultParams.begin(), defaultParams.end(), image.begin() + c * paramCount));
   }
   EXPECT_EQ(checkSongImage(image.data(), image.size()), "");
 }
@@ -50,7 +51,8 @@ TEST(SongImageCodec, PlanesHoldOneByteOfEveryEvent) {
   EXPECT_EQ(count(image, 2, 5), 1);
   const std::vector<uint8_t> ons(image.begin() + planesOffset, image.begin() + planesOffset + 16);
   EXPECT_EQ(ons, (std::vector<uint8_t>{36, 40, 7, 9, 0, 0, 0, 0, 0, 44, 0, 1, 0, 0, 0, 0}));
-  const std::vector<uint8_t> off(image.begin() + planesOffset + 16, image.begin() + planesOffset + 24);
+  const std::vector<uint8_t> off(image.begin() + planesOffset + 16,
+                                 image.begin() + planesOffset + 24);
   EXPECT_EQ(off, (std::vector<uint8_t>{36, 0, 0, 0, 200, 0, 0, 0}));
   const std::vector<uint8_t> change(image.begin() + planesOffset + 24, image.end());
   EXPECT_EQ(change, (std::vector<uint8_t>{31, 110, 0, 3, 0xFE, 0xFF, 0xFF, 0xFF}));

@@ -24,7 +24,8 @@ TEST(TempoMap, BpmToTicksPerRow) {
       {41343.75, 1, 1},  // one tick per row
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ticksPerRowForBpm(c.bpm, c.rowsPerBeat), c.ticks) << c.bpm << " bpm, " << c.rowsPerBeat;
+    EXPECT_EQ(ticksPerRowForBpm(c.bpm, c.rowsPerBeat), c.ticks)
+        << c.bpm << " bpm, " << c.rowsPerBeat;
   }
 }
 
