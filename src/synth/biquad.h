@@ -22,6 +22,9 @@ struct Biquad {
   // Stores the frequency and recomputes the coefficients; the state stays.
   void setFrequency(float hz);
   float processSample(float x);
+  // True when all four state values are 0: a silent input then gives exactly 0
+  // out and leaves the state at 0, so the step can be skipped.
+  bool atRest() const { return x1 == 0 && x2 == 0 && y1 == 0 && y2 == 0; }
   // Zeroes state and coefficients, then recomputes them from the stored frequency.
   void clear();
 };

@@ -99,7 +99,10 @@ void Channel::render(OscillatorShared& shared, float* out) {
     // The dry signal at full level, the clipped one brought back to input scale.
     const float x =
         flushDenormal(toSingle(s + static_cast<double>(q) * clipScale * distortionMix));
-    y = flushDenormal(filterB.processSample(filterA.processSample(x)));
+    // Silence into filters at rest is silence out: skipped, as most channels are
+    // silent for long stretches.
+    const bool silent = x == 0 && filterA.atRest() && filterB.atRest();
+    y = silent ? 0.0f : flushDenormal(filterB.processSample(filterA.processSample(x)));
     out[2 * i] = echoStep(delayLeft, panLeft, y);
     out[2 * i + 1] = echoStep(delayRight, panRight, y);
   }
