@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [build|test]
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libcli11-dev libsdl2-dev)
+build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libcli11-dev libsdl2-dev libx11-dev)
 test_packages=(libgtest-dev libgmock-dev sox xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils)
 
 packages=("${build_packages[@]}")
