@@ -2,21 +2,9 @@
 #include "platform/capture/capture_thread_host.h"
 
 #include "platform/capture/capture_sound_system.h"
+#include "platform/shared/std_thread_host.h"
 
 namespace tickwave {
-
-namespace {
-
-class MutexSection final : public CriticalSection {
- public:
-  void enter() override { mutex_.lock(); }
-  void leave() override { mutex_.unlock(); }
-
- private:
-  std::mutex mutex_;
-};
-
-}  // namespace
 
 CaptureThreadHost::~CaptureThreadHost() {
   {
@@ -28,7 +16,7 @@ CaptureThreadHost::~CaptureThreadHost() {
 }
 
 std::unique_ptr<CriticalSection> CaptureThreadHost::createCriticalSection() {
-  return std::make_unique<MutexSection>();
+  return std::make_unique<StdCriticalSection>();
 }
 
 void CaptureThreadHost::startThread(void (*entry)(void*), void* parameter) {

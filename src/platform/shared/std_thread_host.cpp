@@ -2,23 +2,9 @@
 #include "platform/shared/std_thread_host.h"
 
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 namespace tickwave {
-
-namespace {
-
-class StdCriticalSection final : public CriticalSection {
- public:
-  void enter() override { mutex_.lock(); }
-  void leave() override { mutex_.unlock(); }
-
- private:
-  std::mutex mutex_;
-};
-
-}  // namespace
 
 std::unique_ptr<CriticalSection> StdThreadHost::createCriticalSection() {
   return std::make_unique<StdCriticalSection>();
