@@ -13,6 +13,7 @@
 #include "audio/sample_converter.h"
 #include "song/song_reader.h"
 #include "synth/synth.h"
+#include "tools/channel_mix.h"
 #include "tools/commands.h"
 #include "tools/song_source.h"
 #include "tools/song_summary.h"
@@ -25,6 +26,41 @@ struct RenderOptions {
   std::string song;
   std::string output;
   double seconds = -1;
+  std::vector<int> solo;  // channels to hear alone; all when empty
+  std::vector<int> mute;  // channels to leave out
+};
+
+ChannelMask channelsHeard(const RenderOptions& options) {
+  ChannelMask mask = allChannels;
+  if (!options.solo.empty()) {
+    mask = 0;
+    for (const int c : options.solo) mask = static_cast<ChannelMask>(mask | 1u << c);
+  }
+  for (const int c : options.mute) mask = static_cast<ChannelMask>(mask & ~(1u << c));
+  return mask;
+}
+
+// 16-bit frames of the channels in the mask, block by block, converted as the
+// player's converter does.
+class PartialMix {
+ public:
+  PartialMix(Synth& synth, ChannelMask mask) : synth_(synth), mask_(mask) {}
+
+  void convertSamples(int16_t* out, int32_t frames) {
+    for (int32_t i = 0; i < 2 * frames; ++i) {
+      if (index_ == 2 * blockFrames) {
+        block_ = renderBlockOfChannels(synth_, mask_);
+        index_ = 0;
+      }
+      *out++ = convertSample(block_[index_++]);
+    }
+  }
+
+ private:
+  Synth& synth_;
+  ChannelMask mask_;
+  const float* block_ = nullptr;
+  int index_ = 2 * blockFrames;
 };
 
 // WAV unless the extension asks for FLAC or Ogg Vorbis.
@@ -61,7 +97,10 @@ int runRender(const RenderOptions& options) {
   SongReader reader{source->image.data()};
   loadSong(reader, *synth);
   synth->sequencer->start();
+  // The full mix goes through the player's own converter.
+  const ChannelMask mask = channelsHeard(options);
   SampleConverter converter(*synth);
+  PartialMix partialMix(*synth, mask);
 
   const bool showProgress = isatty(STDERR_FILENO) != 0;
   constexpr int32_t chunkFrames = 4'410;
@@ -69,7 +108,11 @@ int runRender(const RenderOptions& options) {
   int lastPercent = -1;
   for (int64_t done = 0; done < frames;) {
     const auto n = static_cast<int32_t>(std::min<int64_t>(chunkFrames, frames - done));
-    converter.convertSamples(samples.data(), n);
+    if (mask == allChannels) {
+      converter.convertSamples(samples.data(), n);
+    } else {
+      partialMix.convertSamples(samples.data(), n);
+    }
     if (sf_writef_short(file, samples.data(), n) != n) {
       std::fprintf(stderr, "\ntickwave render: %s: %s\n", options.output.c_str(), sf_strerror(file));
       sf_close(file);
@@ -101,6 +144,16 @@ void addRenderCommand(CLI::App& app) {
   cmd->add_option("--seconds", options->seconds,
                   "Length in seconds (rounded to the nearest frame); default: to the last event plus 5 s")
       ->check(CLI::NonNegativeNumber);
+  cmd->add_option("--solo", options->solo,
+                  "Hear only these channels (0 to 15; repeat the option or give a list: --solo 4,7); "
+                  "each sounds exactly as in the full mix, its reverb included")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(CLI::Range(0, 15));
+  cmd->add_option("--mute", options->mute, "Leave these channels out of the mix (0 to 15, as --solo)")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(CLI::Range(0, 15));
   cmd->callback([options] { throw CLI::RuntimeError(runRender(*options)); });
 }
 

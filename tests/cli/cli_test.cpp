@@ -18,6 +18,7 @@
 #include "song/song_reader.h"
 #include "support/fixture_songs.h"
 #include "synth/synth.h"
+#include "tools/channel_mix.h"
 
 namespace tickwave {
 namespace {
@@ -156,6 +157,44 @@ TEST_F(Cli, InfoNamesEveryParameter) {
   for (const char* name : {"Waveform", "FilterEnvSustainLevel", "DelayFeedbackRight", "StepGate"}) {
     EXPECT_NE(r.out.find(name), std::string::npos) << name;
   }
+}
+
+// --solo and --mute pick the channels heard; a list and repeated options say
+// the same; the solo file holds the engine's partial mix of those channels.
+TEST_F(Cli, SoloAndMuteRenderPartOfTheMix) {
+  const std::vector<uint8_t> image = testing::fixtureSongs()[3].song.image();  // kick, snare, hats
+  const fs::path song = write("drums.bin", image);
+  const auto render = [&](const std::string& name, const std::string& options) {
+    const fs::path wav = dir / name;
+    const Outcome r = run("render " + song.string() + " --seconds 2 -o " + wav.string() + " " + options);
+    EXPECT_EQ(r.status, 0) << options << ": " << r.err;
+    SF_INFO info;
+    return readAudio(wav, info);
+  };
+  const std::vector<int16_t> full = render("full.wav", "");
+  const std::vector<int16_t> snareAndHats = render("solo.wav", "--solo 1,2");
+  EXPECT_EQ(render("solo2.wav", "--solo 2 --solo 1"), snareAndHats);
+  EXPECT_EQ(render("mute.wav", "--mute 0"), snareAndHats);
+  EXPECT_EQ(render("all.wav", "--solo 0,1,2"), full);
+  EXPECT_NE(snareAndHats, full);
+
+  auto synth = std::make_unique<Synth>();
+  SongReader reader{image.data()};
+  loadSong(reader, *synth);
+  synth->sequencer->start();
+  std::vector<int16_t> expected;
+  while (expected.size() < snareAndHats.size()) {
+    const float* block = renderBlockOfChannels(*synth, 0b110);
+    for (int i = 0; i < 2 * blockFrames && expected.size() < snareAndHats.size(); ++i) {
+      expected.push_back(convertSample(block[i]));
+    }
+  }
+  EXPECT_EQ(snareAndHats, expected);
+  EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](int16_t v) { return v != 0; }));
+
+  const Outcome bad = run("render " + song.string() + " -o " + (dir / "x.wav").string() + " --solo 16");
+  EXPECT_NE(bad.status, 0);
+  EXPECT_NE(bad.err.find("16"), std::string::npos) << bad.err;
 }
 
 }  // namespace
