@@ -1,10 +1,31 @@
 #!/usr/bin/env bash
-# Builds tickwave and runs every test: installs what is missing, configures a
-# release build in build/, runs CTest.
+# Builds tickwave and runs every test: installs what is missing, then
+#  1. a release build with every test: unit tests, golden renders, the command
+#     line, the player end to end under Xvfb and a real PulseAudio server;
+#  2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#     and the streaming thread's tests under ThreadSanitizer;
+#  3. a minute of the song fuzzer (libFuzzer with ASan and UBSan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=ON
 cmake --build build
 ctest --test-dir build --output-on-failure
+
+cmake --preset asan-ubsan >/dev/null
+cmake --build --preset asan-ubsan
+ctest --preset asan-ubsan --label-exclude e2e
+
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --target tickwave_player_tests
+ctest --preset tsan --tests-regex '^(SoundSetUp|StartPlayback|StreamThread|LoopingBuffer)\.'
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+mkdir -p build-fuzz/seeds build-fuzz/corpus
+build-fuzz/fuzz/tickwave_write_seed_corpus build-fuzz/seeds
+build-fuzz/fuzz/tickwave_song_fuzzer -max_total_time=60 -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/crash- build-fuzz/corpus build-fuzz/seeds 2>&1 | tail -n 12
+echo "Song fuzzer: a minute without a crash"
