@@ -89,7 +89,23 @@ void Channel::noteOn(int32_t note) {
 
 void Channel::render(OscillatorShared& shared, float* out) {
   voiceSum.fill(0);
-  for (Voice& voice : voices) voice.render(shared, voiceSum.data());
+  bool sounding = false;
+  for (Voice& voice : voices) {
+    sounding = sounding || voice.ampEnv.stage != Idle;
+    voice.render(shared, voiceSum.data());
+  }
+
+  // With every voice idle the voice sum is 0, gain and soft clip give exactly 0,
+  // and filters at rest keep giving 0: only the echo has anything to do. Most
+  // channels spend long stretches like this.
+  if (!sounding && filterA.atRest() && filterB.atRest()) {
+    for (int i = 0; i < blockFrames; ++i) {
+      out[2 * i] = echoStep(delayLeft, panLeft, 0.0f);
+      out[2 * i + 1] = echoStep(delayRight, panRight, 0.0f);
+    }
+    activityCountdown -= 8;
+    return;
+  }
 
   float y = 0;
   for (int i = 0; i < blockFrames; ++i) {
