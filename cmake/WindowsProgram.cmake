@@ -1,0 +1,55 @@
+# The Windows program, tickwave.exe, cross-built with MinGW-w64 as a part of the native build.
+#
+# A second CMake build of this source tree, made with cmake/mingw-w64-x86_64.cmake in
+# <build>/windows, builds only the target tickwave_windows (the engine, audio, app, assets and the
+# Win32 platform layer), statically linked. Its build tools run on the build machine: it takes the
+# native build's tickwave_generate_basic_shapes and tickwave_songc (TICKWAVE_HOST_TOOLS,
+# TICKWAVE_HOST_SONGC), which are built first. The result is
+# <build>/windows/src/platform/win32/tickwave.exe, named by TICKWAVE_EXE; the song image built
+# into it is TICKWAVE_EXE_SONG.
+# On by default where Debian's MinGW-w64 compiler (g++-mingw-w64-x86-64) is installed.
+if(CMAKE_CROSSCOMPILING OR WIN32)
+  return()
+endif()
+
+find_program(TICKWAVE_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+if(TICKWAVE_MINGW_CXX)
+  set(windows_default ON)
+else()
+  set(windows_default OFF)
+endif()
+option(TICKWAVE_BUILD_WINDOWS "Cross-build tickwave.exe with MinGW-w64 (g++-mingw-w64-x86-64)"
+       ${windows_default})
+if(NOT TICKWAVE_BUILD_WINDOWS)
+  return()
+endif()
+if(NOT TICKWAVE_MINGW_CXX)
+  message(FATAL_ERROR "TICKWAVE_BUILD_WINDOWS needs x86_64-w64-mingw32-g++-posix "
+                      "(Debian: g++-mingw-w64-x86-64)")
+endif()
+
+include(ExternalProject)
+set(windows_build_type ${CMAKE_BUILD_TYPE})
+if(NOT windows_build_type)
+  set(windows_build_type Release)
+endif()
+set(windows_binary_dir ${PROJECT_BINARY_DIR}/windows)
+ExternalProject_Add(tickwave_windows_build
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${windows_binary_dir}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+    -DCMAKE_BUILD_TYPE=${windows_build_type}
+    -DTICKWAVE_HOST_TOOLS=$<TARGET_FILE_DIR:tickwave_generate_basic_shapes>
+    -DTICKWAVE_HOST_SONGC=$<TARGET_FILE:tickwave_songc>
+    -DTICKWAVE_BUILD_TESTS=OFF
+    -DTICKWAVE_BUILD_BENCH=OFF
+    -DTICKWAVE_BUILD_FUZZERS=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tickwave_windows
+  # The inner build knows its own dependencies; it is always asked, and does nothing when
+  # nothing changed.
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  DEPENDS tickwave_generate_basic_shapes tickwave_songc)
+set(TICKWAVE_EXE ${windows_binary_dir}/src/platform/win32/tickwave.exe)
+set(TICKWAVE_EXE_SONG ${windows_binary_dir}/assets/builtin_song.bin)
