@@ -43,6 +43,19 @@ TEST(Oscillator, ChoosesTheTableByStartFrequency) {
   }
 }
 
+// The read position trunc(phase * L) is formed in double: at this phase the
+// single-precision product would round up to the next sample.
+TEST(Oscillator, ReadPositionProductIsExact) {
+  NumberedTables t;
+  float* table0 = t.channel->tables[0];
+  for (int i = 0; i < 4 * 801; ++i) table0[i] = static_cast<float>(i);
+  const float phase = 0x1.007abap+1f;
+  ASSERT_EQ(static_cast<int>(phase * 801.0f), 1605);
+  t.osc.phase = phase;
+  t.osc.render(t.shared, 100, 0, 1.0f, 0);
+  EXPECT_EQ(t.shared.voiceScratch[0], static_cast<float>(0.00025 * 1604));
+}
+
 TEST(Oscillator, PlainPathKeepsFmPhaseAndWrapsPhaseIntoTwoToThree) {
   NumberedTables t;
   t.osc.fmPhase = 1234.0f;
