@@ -32,10 +32,11 @@ std::vector<TestSong> testSongs() {
     songs.push_back(
         {f.name, f.song.image(), static_cast<int>(f.seconds * sampleRate / blockFrames)});
   }
-  // The first 40 seconds of the built-in song: every kind of instrument it has.
+  // The built-in song into the first bars of its main theme: by then every
+  // one of its instruments has played.
   songs.push_back({"built-in song",
                    std::vector<uint8_t>(builtinSong, builtinSong + builtinSong_size),
-                   40 * sampleRate / blockFrames});
+                   47 * sampleRate / blockFrames});
   return songs;
 }
 
