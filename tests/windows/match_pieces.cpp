@@ -11,7 +11,7 @@
 //     again), leaving out at most maxSkipFrames, with at most maxGapFrames of silence between;
 //   - all that is left out and all the silence between pieces come to at most maxLostShare of the
 //     song's span;
-//   - the first piece starts at most maxLateStartFrames into the song's sound;
+//   - the first piece starts at most maxSkipFrames into the song's sound, as after a break;
 //   - the pieces span at least MIN_SECONDS of the render, or all of its sound if that is shorter;
 //   - the recording ends in a quarter second of silence: the program has ended.
 #include <sndfile.h>
@@ -37,8 +37,6 @@ constexpr size_t keyFrames = 16;
 constexpr size_t maxSkipFrames = 4'410;
 constexpr size_t maxGapFrames = 11'025;
 constexpr double maxLostShare = 0.05;
-// The song's first moments can miss the recording while the stream and the recorder start.
-constexpr size_t maxLateStartFrames = 88'200;
 // The recording ends with this much silence: the program's stream is gone.
 constexpr size_t endSilenceFrames = 11'025;
 
@@ -251,7 +249,7 @@ int main(int argc, char** argv) {
             100 * maxLostShare, span);
   }
   if (first.renderStart < renderFirstSound ||
-      first.renderStart - renderFirstSound > maxLateStartFrames) {
+      first.renderStart - renderFirstSound > maxSkipFrames) {
     failure("the recording starts at render frame %zu; the song's sound starts at %zu",
             first.renderStart, renderFirstSound);
   }

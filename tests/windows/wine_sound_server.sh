@@ -18,6 +18,11 @@ RECORDER=$!
 PIDS+=("$RECORDER")
 recorder_connected() { [[ -n $(pactl list short source-outputs 2>/dev/null) ]]; }
 wait_until 30 "the recorder" recorder_connected
+# Sound reaches the file only some time after parec has connected (longer on a busy machine), and
+# what the sink plays before that is not recorded: wait for a quarter second of silence on file.
+recorded() { stat -c %s "$WORK/recording.raw"; }
+recorded_at_least() { (($(recorded) >= $1)); }
+wait_until 30 "the recording to begin" recorded_at_least $((176400 / 4))
 
 start_exe
 wait_until 60 "the status lines" output_has "Playing, press enter to quit"
@@ -28,8 +33,6 @@ expect_marquee
 
 # Ten seconds (176,400 bytes a second) reach the recording: the song's sound, all of it if it is
 # shorter.
-recorded() { stat -c %s "$WORK/recording.raw"; }
-recorded_at_least() { (($(recorded) >= $1)); }
 start_bytes=$(recorded)
 wait_until 60 "ten seconds of recording" recorded_at_least $((start_bytes + 10 * 176400))
 kill -0 "$PLAYER" 2>/dev/null || fail "the program ended by itself"
