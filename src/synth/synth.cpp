@@ -59,6 +59,7 @@ const float* Synth::renderBlock() {
     if (channel.activityCountdown < 0) continue;  // dormant: costs one comparison
     channelOut.fill(0);
     channel.render(oscillatorShared, channelOut.data());
+    if ((heardChannels >> c & 1) == 0) continue;
     for (int i = 0; i < 2 * blockFrames; ++i) {
       const float v = flushDenormal(channelOut[i]);
       reverbBus[i] = toSingle(reverbBus[i] + static_cast<double>(reverbSend[c]) * v);

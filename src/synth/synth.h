@@ -17,6 +17,10 @@ namespace tickwave {
 
 inline constexpr int channelCount = 16;
 
+// Bit c set: channel c is heard.
+using ChannelMask = uint16_t;
+inline constexpr ChannelMask allChannels = 0xFFFF;
+
 // Allocated once at start-up (it is large: hold it by pointer); nothing is
 // allocated or freed while it renders.
 class Synth {
@@ -31,6 +35,11 @@ class Synth {
   EngineBlock reverbBus{};
   EngineBlock master{};
   OscillatorShared oscillatorShared;
+  // Channels left out of this mask still render exactly as in the full mix (their
+  // echoes, filters and voices move on, and they take their values from the
+  // shared noise generator) but add nothing to master or the reverb bus: a solo
+  // is exactly that channel's share of the mix, reverb included.
+  ChannelMask heardChannels = allChannels;
 
   Synth();
   Synth(const Synth&) = delete;

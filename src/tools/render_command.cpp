@@ -13,7 +13,6 @@
 #include "audio/sample_converter.h"
 #include "song/song_reader.h"
 #include "synth/synth.h"
-#include "tools/channel_mix.h"
 #include "tools/commands.h"
 #include "tools/song_source.h"
 #include "tools/song_summary.h"
@@ -39,29 +38,6 @@ ChannelMask channelsHeard(const RenderOptions& options) {
   for (const int c : options.mute) mask = static_cast<ChannelMask>(mask & ~(1u << c));
   return mask;
 }
-
-// 16-bit frames of the channels in the mask, block by block, converted as the
-// player's converter does.
-class PartialMix {
- public:
-  PartialMix(Synth& synth, ChannelMask mask) : synth_(synth), mask_(mask) {}
-
-  void convertSamples(int16_t* out, int32_t frames) {
-    for (int32_t i = 0; i < 2 * frames; ++i) {
-      if (index_ == 2 * blockFrames) {
-        block_ = renderBlockOfChannels(synth_, mask_);
-        index_ = 0;
-      }
-      *out++ = convertSample(block_[index_++]);
-    }
-  }
-
- private:
-  Synth& synth_;
-  ChannelMask mask_;
-  const float* block_ = nullptr;
-  int index_ = 2 * blockFrames;
-};
 
 // WAV unless the extension asks for FLAC or Ogg Vorbis.
 int fileFormat(const std::string& path) {
@@ -97,10 +73,8 @@ int runRender(const RenderOptions& options) {
   SongReader reader{source->image.data()};
   loadSong(reader, *synth);
   synth->sequencer->start();
-  // The full mix goes through the player's own converter.
-  const ChannelMask mask = channelsHeard(options);
+  synth->heardChannels = channelsHeard(options);
   SampleConverter converter(*synth);
-  PartialMix partialMix(*synth, mask);
 
   const bool showProgress = isatty(STDERR_FILENO) != 0;
   constexpr int32_t chunkFrames = 4'410;
@@ -108,11 +82,7 @@ int runRender(const RenderOptions& options) {
   int lastPercent = -1;
   for (int64_t done = 0; done < frames;) {
     const auto n = static_cast<int32_t>(std::min<int64_t>(chunkFrames, frames - done));
-    if (mask == allChannels) {
-      converter.convertSamples(samples.data(), n);
-    } else {
-      partialMix.convertSamples(samples.data(), n);
-    }
+    converter.convertSamples(samples.data(), n);
     if (sf_writef_short(file, samples.data(), n) != n) {
       std::fprintf(stderr, "\ntickwave render: %s: %s\n", options.output.c_str(), sf_strerror(file));
       sf_close(file);

@@ -1,12 +1,9 @@
 // Partial mixes for tickwave render --solo/--mute: every channel renders as in
 // the full mix, and only the chosen ones are heard.
-#include "tools/channel_mix.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,23 +48,14 @@ std::unique_ptr<Synth> startSong(const std::vector<uint8_t>& image) {
 // The engine's output of a render, with or without a mask.
 std::vector<float> render(const std::vector<uint8_t>& image, int blocks, const ChannelMask* mask) {
   auto synth = startSong(image);
+  if (mask) synth->heardChannels = *mask;
   std::vector<float> out;
   out.reserve(static_cast<size_t>(blocks) * 2 * blockFrames);
   for (int b = 0; b < blocks; ++b) {
-    const float* block = mask ? renderBlockOfChannels(*synth, *mask) : synth->renderBlock();
+    const float* block = synth->renderBlock();
     out.insert(out.end(), block, block + 2 * blockFrames);
   }
   return out;
-}
-
-TEST(ChannelMix, AllChannelsGiveTheEngineBlocksToTheBit) {
-  for (const TestSong& song : testSongs()) {
-    const std::vector<float> engine = render(song.image, song.blocks, nullptr);
-    const std::vector<float> mixed = render(song.image, song.blocks, &allChannels);
-    ASSERT_EQ(engine.size(), mixed.size());
-    EXPECT_EQ(std::memcmp(engine.data(), mixed.data(), engine.size() * sizeof(float)), 0)
-        << song.name;
-  }
 }
 
 // The solo renders of the channels add up to the full mix (reverb included,

@@ -18,7 +18,6 @@
 #include "song/song_reader.h"
 #include "support/fixture_songs.h"
 #include "synth/synth.h"
-#include "tools/channel_mix.h"
 
 namespace tickwave {
 namespace {
@@ -182,9 +181,10 @@ TEST_F(Cli, SoloAndMuteRenderPartOfTheMix) {
   SongReader reader{image.data()};
   loadSong(reader, *synth);
   synth->sequencer->start();
+  synth->heardChannels = 0b110;
   std::vector<int16_t> expected;
   while (expected.size() < snareAndHats.size()) {
-    const float* block = renderBlockOfChannels(*synth, 0b110);
+    const float* block = synth->renderBlock();
     for (int i = 0; i < 2 * blockFrames && expected.size() < snareAndHats.size(); ++i) {
       expected.push_back(convertSample(block[i]));
     }
