@@ -4,48 +4,19 @@
 // Passes when the recording is silence, then the render from its first frame for at least
 // MIN_SECONDS, then nothing but silence (the player has stopped): a gap or a glitch anywhere in
 // the matched stretch would leave sound after the first difference.
-#include <sndfile.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "support/pcm_frames.h"
 
 namespace {
 
-using Frames = std::vector<int16_t>;  // interleaved left, right
-
-bool readRaw(const char* path, Frames& out) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
-  out.resize(bytes.size() / 4 * 2);
-  for (size_t i = 0; i < out.size(); ++i) {
-    out[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
-                                  static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
-  }
-  return true;
-}
-
-bool readSound(const char* path, Frames& out) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path, SFM_READ, &info);
-  if (!file) return false;
-  if (info.channels != 2 || info.samplerate != 44'100) {
-    sf_close(file);
-    return false;
-  }
-  out.resize(static_cast<size_t>(info.frames) * 2);
-  const sf_count_t got = sf_readf_short(file, out.data(), info.frames);
-  sf_close(file);
-  out.resize(static_cast<size_t>(got) * 2);
-  return true;
-}
-
-bool silentFrame(const Frames& f, size_t frame) { return f[2 * frame] == 0 && f[2 * frame + 1] == 0; }
+using tickwave::testing::Frames;
+using tickwave::testing::readRaw;
+using tickwave::testing::readSound;
+using tickwave::testing::silentFrame;
 
 size_t firstSound(const Frames& f) {
   size_t frame = 0;

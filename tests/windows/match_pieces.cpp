@@ -14,20 +14,21 @@
 //   - the first piece starts at most maxSkipFrames into the song's sound, as after a break;
 //   - the pieces span at least MIN_SECONDS of the render, or all of its sound if that is shorter;
 //   - the recording ends in a quarter second of silence: the program has ended.
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <utility>
 #include <vector>
 
+#include "support/pcm_frames.h"
+
 namespace {
 
-using Frames = std::vector<int16_t>;  // interleaved left, right
+using tickwave::testing::Frames;
+using tickwave::testing::readRaw;
+using tickwave::testing::readSound;
+using tickwave::testing::silentFrame;
 constexpr double sampleRate = 44'100.0;
 // Frames of sound that identify a place in the render.
 constexpr size_t keyFrames = 16;
@@ -40,41 +41,9 @@ constexpr double maxLostShare = 0.05;
 // The recording ends with this much silence: the program's stream is gone.
 constexpr size_t endSilenceFrames = 11'025;
 
-bool readRaw(const char* path, Frames& out) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
-  out.resize(bytes.size() / 4 * 2);
-  for (size_t i = 0; i < out.size(); ++i) {
-    out[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
-                                  static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
-  }
-  return true;
-}
-
-bool readSound(const char* path, Frames& out) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path, SFM_READ, &info);
-  if (!file) return false;
-  if (info.channels != 2 || info.samplerate != 44'100) {
-    sf_close(file);
-    return false;
-  }
-  out.resize(static_cast<size_t>(info.frames) * 2);
-  const sf_count_t got = sf_readf_short(file, out.data(), info.frames);
-  sf_close(file);
-  out.resize(static_cast<size_t>(got) * 2);
-  return true;
-}
-
 size_t frameCount(const Frames& f) {
   return f.size() / 2;
 }
-bool silentFrame(const Frames& f, size_t frame) {
-  return f[2 * frame] == 0 && f[2 * frame + 1] == 0;
-}
-
 bool sameFrame(const Frames& a, size_t frameA, const Frames& b, size_t frameB) {
   return a[2 * frameA] == b[2 * frameB] && a[2 * frameA + 1] == b[2 * frameB + 1];
 }
