@@ -8,12 +8,7 @@ minutes=${6:-10}
 
 start_xvfb
 start_pulseaudio
-parec --device="$PULSE_SINK.monitor" --format=s16le --rate=44100 --channels=2 --raw \
-  >"$WORK/recording.raw" 2>"$WORK/parec.log" &
-RECORDER=$!
-PIDS+=("$RECORDER")
-recorder_connected() { [[ -n $(pactl list short source-outputs 2>/dev/null) ]]; }
-wait_until 30 "the recorder" recorder_connected
+start_recorder
 
 start_player play "$SONG"
 wait_until 30 "playback to start" output_has "Start playing: "
@@ -22,9 +17,7 @@ sleep $((minutes * 60 + 2))
 kill -0 "$PLAYER" 2>/dev/null || fail "the player ended by itself"
 kill -INT "$PLAYER"
 expect_player_ends
-sleep 1
-kill -INT "$RECORDER"
-wait "$RECORDER" 2>/dev/null || true
+stop_recorder
 
 "$TICKWAVE" render "$SONG" --seconds $((minutes * 60 + 30)) -o "$WORK/render.wav"
 seconds=$((minutes * 60 - 5))

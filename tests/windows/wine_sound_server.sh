@@ -12,16 +12,9 @@ create_wine_prefix
 # parec's default (2 s) the sink renders far ahead for the monitor, and when the program's stream
 # then arrives the rewind cannot reach what the monitor has already handed on: the song's first
 # moments are lost from the recording, though the sink played them.
-parec --latency-msec=20 --device="$PULSE_SINK.monitor" --format=s16le --rate=44100 --channels=2 \
-  --raw >"$WORK/recording.raw" 2>"$WORK/parec.log" &
-RECORDER=$!
-PIDS+=("$RECORDER")
-recorder_connected() { [[ -n $(pactl list short source-outputs 2>/dev/null) ]]; }
-wait_until 30 "the recorder" recorder_connected
+start_recorder --latency-msec=20
 # Sound reaches the file only some time after parec has connected (longer on a busy machine), and
 # what the sink plays before that is not recorded: wait for a quarter second of silence on file.
-recorded() { stat -c %s "$WORK/recording.raw"; }
-recorded_at_least() { (($(recorded) >= $1)); }
 wait_until 30 "the recording to begin" recorded_at_least $((176400 / 4))
 
 start_exe
@@ -42,10 +35,7 @@ judged_frames=$(($(recorded) / 4))
 focus_exe_window
 press_quit_key Escape
 expect_player_ends
-end_bytes=$(recorded)
-wait_until 30 "the last of the sound" recorded_at_least $((end_bytes + 176400 / 2))
-kill -INT "$RECORDER"
-wait "$RECORDER" 2>/dev/null || true
+stop_recorder
 
 setup=$'Window Created!\nUsing Direct Sound\n  Creating direct sound object: OK\n  Setting cooperative level DSSCL_PRIORITY: OK\n  Creating sound buffers: OK\n  Cleaning buffer\n'
 # The streaming thread's two prints and the main thread's line may interleave either way.

@@ -87,6 +87,28 @@ start_pulseaudio() {
   pactl set-sink-volume "$PULSE_SINK" 100%
 }
 
+# start_recorder [PAREC_OPTIONS...]: records the null sink's monitor into $WORK/recording.raw
+# (16-bit stereo at 44,100 Hz, 176,400 bytes a second); RECORDER is its process id.
+start_recorder() {
+  parec "$@" --device="$PULSE_SINK.monitor" --format=s16le --rate=44100 --channels=2 --raw \
+    >"$WORK/recording.raw" 2>"$WORK/parec.log" &
+  RECORDER=$!
+  PIDS+=("$RECORDER")
+  wait_until 30 "the recorder" recorder_connected
+}
+recorder_connected() { [[ -n $(pactl list short source-outputs 2>/dev/null) ]]; }
+recorded() { stat -c %s "$WORK/recording.raw"; }
+recorded_at_least() { (($(recorded) >= $1)); }
+
+# Once the player has ended: lets the server pass on what it still held, then stops recording.
+stop_recorder() {
+  local end_bytes
+  end_bytes=$(recorded)
+  wait_until 30 "the last of the sound" recorded_at_least $((end_bytes + 176400 / 2))
+  kill -INT "$RECORDER"
+  wait "$RECORDER" 2>/dev/null || true
+}
+
 # start_player ARGS...: runs tickwave in the background; PLAYER is its process id.
 start_player() {
   "$TICKWAVE" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" &

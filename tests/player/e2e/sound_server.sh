@@ -6,12 +6,7 @@ source "$(dirname "$0")/common.sh"
 start_xvfb
 start_pulseaudio
 
-parec --device="$PULSE_SINK.monitor" --format=s16le --rate=44100 --channels=2 --raw \
-  >"$WORK/recording.raw" 2>"$WORK/parec.log" &
-RECORDER=$!
-PIDS+=("$RECORDER")
-recorder_connected() { [[ -n $(pactl list short source-outputs 2>/dev/null) ]]; }
-wait_until 30 "the recorder" recorder_connected
+start_recorder
 
 start_player
 wait_until 30 "the status lines" output_has "Playing, press enter to quit"
@@ -20,19 +15,13 @@ wait_until 30 "the window" find_window
 wait_until 30 "the keyboard focus on the window" window_has_focus
 
 # Four seconds of the song (176,400 bytes a second) reach the recording.
-recorded() { stat -c %s "$WORK/recording.raw"; }
-recorded_at_least() { (($(recorded) >= $1)); }
 start_bytes=$(recorded)
 wait_until 60 "four seconds of recording" recorded_at_least $((start_bytes + 4 * 176400))
 kill -0 "$PLAYER" 2>/dev/null || fail "the player ended by itself"
 
 press_quit_key Escape
 expect_player_ends
-# Let the server pass on what it still held, then stop recording.
-end_bytes=$(recorded)
-wait_until 30 "the last of the sound" recorded_at_least $((end_bytes + 176400 / 2))
-kill -INT "$RECORDER"
-wait "$RECORDER" 2>/dev/null || true
+stop_recorder
 
 setup=$'Window Created!\nUsing Direct Sound\n  Creating direct sound object: OK\n  Setting cooperative level DSSCL_PRIORITY: OK\n  Creating sound buffers: OK\n  Cleaning buffer\n'
 # The streaming thread's two prints and the main thread's line may interleave either way.
