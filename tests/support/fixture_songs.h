@@ -16,4 +16,8 @@ struct FixtureSong {
 
 std::vector<FixtureSong> fixtureSongs();
 
+// The heaviest load the format allows: 16 channels x 8 voices x 16 unison
+// oscillators, all with FM and noise, held for the whole song.
+FixtureSong heaviestLoad();
+
 }  // namespace tickwave::testing
