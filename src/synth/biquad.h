@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include "synth/engine_block.h"
+#include "synth/flush_denormal.h"
+#include "synth/numbers.h"
+
 namespace tickwave {
 
 struct Biquad {
@@ -27,6 +31,59 @@ struct Biquad {
   bool atRest() const { return x1 == 0 && x2 == 0 && y1 == 0 && y2 == 0; }
   // Zeroes state and coefficients, then recomputes them from the stored frequency.
   void clear();
+};
+
+// Several sections side by side, one per lane, so their feedback loops overlap:
+// each lane steps exactly as Biquad::processSample does for its own section.
+// Unused lanes keep zero coefficients and state and give 0.
+template <int Lanes>
+struct BiquadLanes {
+  double b0[Lanes] = {};
+  double b1[Lanes] = {};
+  double b2[Lanes] = {};
+  double a1[Lanes] = {};
+  double a2[Lanes] = {};
+  float x1[Lanes] = {};
+  float x2[Lanes] = {};
+  float y1[Lanes] = {};
+  float y2[Lanes] = {};
+
+  void load(int lane, const Biquad& s) {
+    b0[lane] = s.b0;
+    b1[lane] = s.b1;
+    b2[lane] = s.b2;
+    a1[lane] = s.a1;
+    a2[lane] = s.a2;
+    x1[lane] = s.x1;
+    x2[lane] = s.x2;
+    y1[lane] = s.y1;
+    y2[lane] = s.y2;
+  }
+
+  // Hands the lane's state back to its section.
+  void store(int lane, Biquad& s) const {
+    s.x1 = x1[lane];
+    s.x2 = x2[lane];
+    s.y1 = y1[lane];
+    s.y2 = y2[lane];
+  }
+
+  // One sample for every lane: x[k] in, y[k] out (not flushed).
+  void step(const float* x, float* y) {
+    for (int k = 0; k < Lanes; ++k) {
+      const float s = toSingle(b0[k] * x[k] + b1[k] * x1[k] + b2[k] * x2[k]);
+      y[k] = toSingle(s - (a1[k] * y1[k] + a2[k] * y2[k]));
+      y2[k] = flushDenormal(y1[k]);
+      y1[k] = flushDenormal(y[k]);
+      x2[k] = flushDenormal(x1[k]);
+      x1[k] = flushDenormal(x[k]);
+    }
+  }
+
+  // A block for every lane: in[j][k] is lane k's input at frame j.
+  void run(const float (*in)[Lanes], float (*out)[Lanes]) {
+    for (int j = 0; j < blockFrames; ++j) step(in[j], out[j]);
+  }
 };
 
 }  // namespace tickwave

@@ -87,18 +87,38 @@ void Channel::noteOn(int32_t note) {
   activityCountdown = activityReset;
 }
 
-void Channel::render(OscillatorShared& shared, float* out) {
-  voiceSum.fill(0);
-  bool sounding = false;
+int Channel::renderVoices(OscillatorShared& shared, VoiceFilterLanes<maxVoiceLanes>& lanes) {
+  int count = 0;
   for (Voice& voice : voices) {
-    sounding = sounding || voice.ampEnv.stage != Idle;
-    voice.render(shared, voiceSum.data());
+    if (!voice.renderDry(shared)) continue;
+    lanes.add(voice.filter, shared.voiceScratch.data());
+    ++count;
   }
+  return count;
+}
 
+bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int firstLane,
+                               int count, float* x) {
   // With every voice idle the voice sum is 0, gain and soft clip give exactly 0,
   // and filters at rest keep giving 0: only the echo has anything to do. Most
   // channels spend long stretches like this.
-  if (!sounding && filterA.atRest() && filterB.atRest()) {
+  if (count == 0 && filterA.atRest() && filterB.atRest()) return false;
+  for (int j = 0; j < blockFrames; ++j) {
+    // The voices are summed in voice order.
+    float sum = 0;
+    for (int k = firstLane; k < firstLane + count; ++k) sum = sum + lanes.wetAt(k, j);
+    voiceSum[j] = sum;
+    const float s = toSingle(static_cast<double>(gain) * sum);
+    const float c = toSingle(static_cast<double>(drive) * s / clipScale);
+    const float q = softClip(c);
+    // The dry signal at full level, the clipped one brought back to input scale.
+    x[j] = flushDenormal(toSingle(s + static_cast<double>(q) * clipScale * distortionMix));
+  }
+  return true;
+}
+
+void Channel::finish(const float* y, float* out) {
+  if (y == nullptr) {
     for (int i = 0; i < blockFrames; ++i) {
       out[2 * i] = echoStep(delayLeft, panLeft, 0.0f);
       out[2 * i + 1] = echoStep(delayRight, panRight, 0.0f);
@@ -106,29 +126,33 @@ void Channel::render(OscillatorShared& shared, float* out) {
     activityCountdown -= 8;
     return;
   }
-
-  float y = 0;
   for (int i = 0; i < blockFrames; ++i) {
-    const float s = toSingle(static_cast<double>(gain) * voiceSum[i]);
-    const float c = toSingle(static_cast<double>(drive) * s / clipScale);
-    const float q = softClip(c);
-    // The dry signal at full level, the clipped one brought back to input scale.
-    const float x =
-        flushDenormal(toSingle(s + static_cast<double>(q) * clipScale * distortionMix));
-    // Silence into filters at rest is silence out: skipped, as most channels are
-    // silent for long stretches.
-    const bool silent = x == 0 && filterA.atRest() && filterB.atRest();
-    y = silent ? 0.0f : flushDenormal(filterB.processSample(filterA.processSample(x)));
-    out[2 * i] = echoStep(delayLeft, panLeft, y);
-    out[2 * i + 1] = echoStep(delayRight, panRight, y);
+    out[2 * i] = echoStep(delayLeft, panLeft, y[i]);
+    out[2 * i + 1] = echoStep(delayRight, panRight, y[i]);
   }
-
   // Only the filtered last frame is tested, before pan and echo.
-  if (std::fabs(y) <= quietLevel) {
+  if (std::fabs(y[blockFrames - 1]) <= quietLevel) {
     activityCountdown -= 8;
   } else {
     activityCountdown = activityReset;
   }
+}
+
+void Channel::render(OscillatorShared& shared, float* out) {
+  VoiceFilterLanes<maxVoiceLanes>& lanes = shared.voiceFilters;
+  lanes.clear();
+  const int count = renderVoices(shared, lanes);
+  lanes.run();
+  float x[blockFrames];
+  if (!shapeFilterInput(lanes, 0, count, x)) {
+    finish(nullptr, out);
+    return;
+  }
+  float y[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) {
+    y[j] = flushDenormal(filterB.processSample(filterA.processSample(x[j])));
+  }
+  finish(y, out);
 }
 
 }  // namespace tickwave

@@ -51,8 +51,23 @@ struct Channel {
   Channel& operator=(const Channel&) = delete;
 
   void noteOn(int32_t note);
-  // Overwrites the 128 values of out.
+  // Renders this channel alone; overwrites the 128 values of out. The engine
+  // runs the same stages below for all its channels together, so that the
+  // filters of every voice and every channel run side by side.
   void render(OscillatorShared& shared, float* out);
+
+  // 1. Each sounding voice, in voice order, renders its oscillators and adds
+  //    its filter to the lanes. Returns how many did.
+  int renderVoices(OscillatorShared& shared, VoiceFilterLanes<maxVoiceLanes>& lanes);
+  // 2. After the lanes have run: sums this channel's count lanes from firstLane
+  //    into voiceSum and writes the channel filters' 64 inputs to x. False, with
+  //    nothing written, when the voices were idle and the filters are at rest:
+  //    the filters then give 0 and are skipped.
+  bool shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int firstLane, int count,
+                        float* x);
+  // 3. Pans and echoes the filtered block y (flushed; nullptr for silence) into
+  //    out and counts down towards dormancy.
+  void finish(const float* y, float* out);
 };
 
 }  // namespace tickwave

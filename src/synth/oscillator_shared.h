@@ -1,11 +1,13 @@
 // State every oscillator of one engine shares: the FM sine table, the noise
-// generator and the buffer the oscillators of one voice are summed into.
+// generator, the buffer the oscillators of one voice are summed into and the
+// lanes in which the voice filters of a block run.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "synth/engine_block.h"
+#include "synth/voice_filter_lanes.h"
 
 namespace tickwave {
 
@@ -16,10 +18,14 @@ inline constexpr int32_t sinePeriod = 655'360;
 // no read ever goes further.
 const float* sharedSineTable();
 
+// Sixteen channels of eight voices.
+inline constexpr int maxVoiceLanes = 16 * 8;
+
 struct OscillatorShared {
   const float* sineTable = sharedSineTable();
   uint32_t noiseState = 1;  // multiplicative generator, times 16,807 per draw
   std::array<float, blockFrames> voiceScratch{};
+  VoiceFilterLanes<maxVoiceLanes> voiceFilters;
 };
 
 }  // namespace tickwave

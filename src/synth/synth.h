@@ -58,6 +58,12 @@ class Synth {
   void applyAllParams(int channel);
 
  private:
+  // The channel filters of the block; sets filterLane and filtered.
+  void runChannelFilters(const int* firstLane, const int* laneCount);
+  // Per channel: its row of filtered, or -1 when its filters were skipped.
+  int filterLane[channelCount] = {};
+  float filtered[channelCount][blockFrames] = {};
+
   void applyOscillatorParams(int channel);
   void applyAmpEnvelopeParams(int channel);
   void applyPitchLfoParams(int channel);

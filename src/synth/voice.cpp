@@ -60,8 +60,8 @@ void Voice::start(int32_t noteNumber) {
   gatePhase = 0;
 }
 
-void Voice::render(OscillatorShared& shared, float* voiceSum) {
-  if (ampEnv.stage == Idle) return;
+bool Voice::renderDry(OscillatorShared& shared) {
+  if (ampEnv.stage == Idle) return false;
   shared.voiceScratch.fill(0);
 
   // The gate step current at the start of the block scales this block's target.
@@ -92,6 +92,11 @@ void Voice::render(OscillatorShared& shared, float* voiceSum) {
 
   // 8000 Hz per unit of filter-envelope output, plus 10 Hz.
   filter.setFrequency(toSingle(static_cast<double>(filterEnv.step()) * 8000 + 10));
+  return true;
+}
+
+void Voice::render(OscillatorShared& shared, float* voiceSum) {
+  if (!renderDry(shared)) return;
   for (int j = 0; j < blockFrames; ++j) {
     voiceSum[j] = voiceSum[j] + filter.processSample(shared.voiceScratch[j]);
   }

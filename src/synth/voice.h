@@ -32,6 +32,10 @@ struct Voice {
   void reset();
   // Renders one block and adds it into voiceSum.
   void render(OscillatorShared& shared, float* voiceSum);
+  // The first half of render: advances the envelopes and gate, leaves the
+  // oscillators' block in shared.voiceScratch and retunes the filter for it.
+  // False, with nothing done, when the voice is idle.
+  bool renderDry(OscillatorShared& shared);
   void setPitchLfo(float increment, float depth);
   void setPitchRamp(int32_t falling, float rate, float amount);
   void setFilterEnvelope(int32_t hold, float attack, float decay, float sustainTime,

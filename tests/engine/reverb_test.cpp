@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 namespace tickwave {
 namespace {
 
@@ -31,6 +34,32 @@ TEST(Reverb, TwoReverbsFedAlikeAgree) {
   for (int i = 0; i < 5'000; ++i) {
     const float x = static_cast<float>(i * 7919 % 1000) / 1000.0f - 0.5f;
     ASSERT_EQ(a.process(x), b.process(x));
+  }
+}
+
+// The block form against the frame-by-frame one: loud, quiet and subnormal
+// inputs, long enough for every line to wrap many times.
+TEST(Reverb, BlockFormEqualsFrameByFrame) {
+  std::array<Reverb, 2> byBlock;
+  std::array<Reverb, 2> byFrame;
+  uint32_t seed = 12345;
+  for (int block = 0; block < 400; ++block) {
+    float bus[128];
+    float master[128];
+    for (int i = 0; i < 128; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const float x = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+      const float scale = block < 100 ? 20'000.0f : block < 200 ? 1e-3f : block < 300 ? 1e-37f : 0.0f;
+      bus[i] = x * scale;
+      master[i] = static_cast<float>(i);
+    }
+    float expected[128];
+    for (int i = 0; i < 128; ++i) expected[i] = master[i] + byFrame[i % 2].process(bus[i]);
+    processReverbBlock(byBlock, bus, master);
+    for (int i = 0; i < 128; ++i) {
+      ASSERT_EQ(std::bit_cast<uint32_t>(master[i]), std::bit_cast<uint32_t>(expected[i]))
+          << "block " << block << " sample " << i;
+    }
   }
 }
 
