@@ -23,14 +23,74 @@ constexpr float quietLevel = 1e-6f;
 // poisoning the mix with NaN. No echo with a gain of 1 or less gets near it.
 constexpr float echoLimit = 1e30f;
 
+// The line's clamp, written as the comparisons themselves so that it compiles
+// to min and max instructions: a NaN passes through, as from std::clamp.
+double clampEcho(double fed) {
+  const double low = fed < -echoLimit ? -echoLimit : fed;
+  return echoLimit < low ? echoLimit : low;
+}
+
 // Feedback comb on the panned signal: out[n] = pan * y[n] + g * out[n - L].
 float echoStep(EchoLine& line, float pan, float y) {
   const float d = line.buffer[line.position];
   const float panned = toSingle(static_cast<double>(pan) * y);
   const double fed = (static_cast<double>(panned) + d) * line.feedback;
-  line.buffer[line.position] = flushDenormal(toSingle(std::clamp<double>(fed, -echoLimit, echoLimit)));
+  const float written = flushDenormal(toSingle(clampEcho(fed)));
+  line.buffer[line.position] = written;
+  line.quietWrites = written == 0 ? line.quietWrites + 1 : 0;
   line.advance();
   return toSingle(static_cast<double>(pan) * y + d);
+}
+
+// echoStep over count samples from the line's position on, which must not
+// reach its length: no sample written here is read here, so the samples are
+// independent and the loop runs several at a time.
+void echoRun(EchoLine& line, float pan, const float* y, float* out, int count) {
+  float* buffer = line.buffer.data() + line.position;
+  const double feedback = line.feedback;
+  for (int i = 0; i < count; ++i) {
+    const float d = buffer[i];
+    const float panned = toSingle(static_cast<double>(pan) * y[i]);
+    buffer[i] = flushDenormal(toSingle(clampEcho((static_cast<double>(panned) + d) * feedback)));
+    out[i] = toSingle(static_cast<double>(pan) * y[i] + d);
+  }
+  int32_t quiet = 0;
+  while (quiet < count && buffer[count - 1 - quiet] == 0) ++quiet;
+  line.quietWrites = quiet == count ? line.quietWrites + count : quiet;
+  line.position += count;
+  if (line.position >= line.length) line.position = 0;
+}
+
+bool allFinite(const float* y) {
+  bool finite = true;
+  for (int i = 0; i < blockFrames; ++i) finite = finite && std::isfinite(y[i]);
+  return finite;
+}
+
+// One side's echo over the block (y is 0 throughout when null).
+void echoBlock(EchoLine& line, float pan, const float* y, float* out) {
+  static constexpr float silence[blockFrames] = {};
+  if (y == nullptr) y = silence;
+  // A silent line without feedback stays silent while its input is finite: it
+  // reads +0, and writes (x + 0) * 0 flushed, which is +0 again (flushing turns
+  // -0 into +0, so the line never holds a -0). Channels without an echo spend
+  // all their time here; only the position moves.
+  if (line.feedback == 0 && line.quietWrites >= std::max(line.length, 1) && allFinite(y)) {
+    for (int i = 0; i < blockFrames; ++i) out[i] = toSingle(static_cast<double>(pan) * y[i] + 0.0);
+    for (int i = 0; i < blockFrames; ++i) line.advance();
+    line.quietWrites += blockFrames;
+    return;
+  }
+  if (line.position >= line.length || line.length < blockFrames) {
+    // Short lines read back samples written in the same block.
+    for (int i = 0; i < blockFrames; ++i) out[i] = echoStep(line, pan, y[i]);
+    return;
+  }
+  for (int done = 0; done < blockFrames;) {
+    const int count = std::min(blockFrames - done, line.length - line.position);
+    echoRun(line, pan, y + done, out + done, count);
+    done += count;
+  }
 }
 
 }  // namespace
@@ -118,20 +178,16 @@ bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int
 }
 
 void Channel::finish(const float* y, float* out) {
-  if (y == nullptr) {
-    for (int i = 0; i < blockFrames; ++i) {
-      out[2 * i] = echoStep(delayLeft, panLeft, 0.0f);
-      out[2 * i + 1] = echoStep(delayRight, panRight, 0.0f);
-    }
-    activityCountdown -= 8;
-    return;
-  }
+  float left[blockFrames];
+  float right[blockFrames];
+  echoBlock(delayLeft, panLeft, y, left);
+  echoBlock(delayRight, panRight, y, right);
   for (int i = 0; i < blockFrames; ++i) {
-    out[2 * i] = echoStep(delayLeft, panLeft, y[i]);
-    out[2 * i + 1] = echoStep(delayRight, panRight, y[i]);
+    out[2 * i] = left[i];
+    out[2 * i + 1] = right[i];
   }
   // Only the filtered last frame is tested, before pan and echo.
-  if (std::fabs(y[blockFrames - 1]) <= quietLevel) {
+  if (y == nullptr || std::fabs(y[blockFrames - 1]) <= quietLevel) {
     activityCountdown -= 8;
   } else {
     activityCountdown = activityReset;

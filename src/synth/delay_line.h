@@ -28,6 +28,9 @@ struct DelayLine {
   int32_t length = 0;
   int32_t position = 0;  // read and write index
   int32_t cleared = 0;   // buffer[0 .. cleared) holds written or zeroed samples
+  // Zeros written in a row since the length last changed, counted by the
+  // channel echo: once it reaches the length, the whole line is silent.
+  int32_t quietWrites = 0;
   std::array<float, Capacity> buffer;
 
   static constexpr int32_t capacity = Capacity;
@@ -37,6 +40,7 @@ struct DelayLine {
   // A length of 0 behaves like 1 (every sample reads and rewrites buffer[0]).
   // The position is left alone: one past a shortened length is used once more.
   void setLength(int32_t samples) {
+    if (samples != length) quietWrites = 0;
     length = samples;
     const int32_t used = samples > 1 ? samples : 1;
     if (used > cleared) {
