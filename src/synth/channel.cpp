@@ -163,14 +163,17 @@ bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int
   // and filters at rest keep giving 0: only the echo has anything to do. Most
   // channels spend long stretches like this.
   if (count == 0 && filterA.atRest() && filterB.atRest()) return false;
+  // The voices are summed in voice order.
+  voiceSum.fill(0);
+  for (int k = firstLane; k < firstLane + count; ++k) {
+    for (int j = 0; j < blockFrames; ++j) voiceSum[j] = voiceSum[j] + lanes.wetAt(k, j);
+  }
   for (int j = 0; j < blockFrames; ++j) {
-    // The voices are summed in voice order.
-    float sum = 0;
-    for (int k = firstLane; k < firstLane + count; ++k) sum = sum + lanes.wetAt(k, j);
-    voiceSum[j] = sum;
-    const float s = toSingle(static_cast<double>(gain) * sum);
+    const float s = toSingle(static_cast<double>(gain) * voiceSum[j]);
     const float c = toSingle(static_cast<double>(drive) * s / clipScale);
-    const float q = softClip(c);
+    // softClip, with both sides computed so the loop runs several frames at a time.
+    const float cubic = toSingle(c - static_cast<double>(c) * c * c / 3);
+    const float q = c >= 1 ? clipCeiling : c <= -1 ? -clipCeiling : cubic;
     // The dry signal at full level, the clipped one brought back to input scale.
     x[j] = flushDenormal(toSingle(s + static_cast<double>(q) * clipScale * distortionMix));
   }

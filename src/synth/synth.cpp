@@ -7,6 +7,38 @@
 
 namespace tickwave {
 
+namespace {
+
+// The low-pass and high-pass sections of count channels, one lane per channel,
+// side by side: output[k] is channel k's input[k] through both, flushed.
+template <int Lanes>
+void filterChannels(Channel* const* channel, int count, const float (*input)[blockFrames],
+                    float (*output)[blockFrames]) {
+  BiquadLanes<Lanes> lowPass;
+  BiquadLanes<Lanes> highPass;
+  float x[blockFrames][Lanes] = {};
+  for (int k = 0; k < count; ++k) {
+    lowPass.load(k, channel[k]->filterA);
+    highPass.load(k, channel[k]->filterB);
+    for (int j = 0; j < blockFrames; ++j) x[j][k] = input[k][j];
+  }
+  // Each frame passes the low-pass and then the high-pass section; the two
+  // feedback loops are separate, so they overlap too.
+  float y[blockFrames][Lanes];
+  for (int j = 0; j < blockFrames; ++j) {
+    float a[Lanes];
+    lowPass.step(x[j], a);
+    highPass.step(a, y[j]);
+  }
+  for (int k = 0; k < count; ++k) {
+    lowPass.store(k, channel[k]->filterA);
+    highPass.store(k, channel[k]->filterB);
+    for (int j = 0; j < blockFrames; ++j) output[k][j] = flushDenormal(y[j][k]);
+  }
+}
+
+}  // namespace
+
 Synth::Synth() : sequencer(std::make_unique<Sequencer>()) {
   for (int c = 0; c < channelCount; ++c) {
     params[c] = defaultParams;
@@ -86,39 +118,26 @@ const float* Synth::renderBlock() {
 }
 
 void Synth::runChannelFilters(const int* firstLane, const int* laneCount) {
-  // The low-pass and high-pass sections of every channel that needs them, one
-  // lane per channel, side by side.
-  BiquadLanes<channelCount> lowPass;
-  BiquadLanes<channelCount> highPass;
-  float x[blockFrames][channelCount] = {};
+  Channel* filtering[channelCount];
   int count = 0;
   for (int c = 0; c < channelCount; ++c) {
     filterLane[c] = -1;
     Channel& channel = channels[c];
     if (channel.activityCountdown < 0) continue;
-    float input[blockFrames];
-    if (!channel.shapeFilterInput(oscillatorShared.voiceFilters, firstLane[c], laneCount[c], input)) {
-      continue;
+    if (channel.shapeFilterInput(oscillatorShared.voiceFilters, firstLane[c], laneCount[c],
+                                 filterInput[count])) {
+      filtering[count] = &channel;
+      filterLane[c] = count++;
     }
-    lowPass.load(count, channel.filterA);
-    highPass.load(count, channel.filterB);
-    for (int j = 0; j < blockFrames; ++j) x[j][count] = input[j];
-    filterLane[c] = count++;
   }
+  // As few lanes as hold the channels: an unused lane costs as much as a used one.
   if (count == 0) return;
-  // Each frame passes the low-pass and then the high-pass section; the two
-  // feedback loops are separate, so they overlap too.
-  float b[blockFrames][channelCount];
-  for (int j = 0; j < blockFrames; ++j) {
-    float a[channelCount];
-    lowPass.step(x[j], a);
-    highPass.step(a, b[j]);
-  }
-  for (int c = 0; c < channelCount; ++c) {
-    if (filterLane[c] < 0) continue;
-    lowPass.store(filterLane[c], channels[c].filterA);
-    highPass.store(filterLane[c], channels[c].filterB);
-    for (int j = 0; j < blockFrames; ++j) filtered[filterLane[c]][j] = flushDenormal(b[j][filterLane[c]]);
+  if (count <= 4) {
+    filterChannels<4>(filtering, count, filterInput, filtered);
+  } else if (count <= 8) {
+    filterChannels<8>(filtering, count, filterInput, filtered);
+  } else {
+    filterChannels<channelCount>(filtering, count, filterInput, filtered);
   }
 }
 

@@ -60,8 +60,10 @@ class Synth {
  private:
   // The channel filters of the block; sets filterLane and filtered.
   void runChannelFilters(const int* firstLane, const int* laneCount);
-  // Per channel: its row of filtered, or -1 when its filters were skipped.
+  // Per channel: its row of filterInput and filtered, or -1 when its filters
+  // were skipped.
   int filterLane[channelCount] = {};
+  float filterInput[channelCount][blockFrames] = {};
   float filtered[channelCount][blockFrames] = {};
 
   void applyOscillatorParams(int channel);
