@@ -147,14 +147,23 @@ void Channel::noteOn(int32_t note) {
   activityCountdown = activityReset;
 }
 
-int Channel::renderVoices(OscillatorShared& shared, VoiceFilterLanes<maxVoiceLanes>& lanes) {
+int Channel::startVoices(OscillatorLanes& lanes) {
+  startedVoices = 0;
   int count = 0;
-  for (Voice& voice : voices) {
-    if (!voice.renderDry(shared)) continue;
-    lanes.add(voice.filter, shared.voiceScratch.data());
+  for (int v = 0; v < voiceCount; ++v) {
+    if (!voices[v].startBlock(lanes)) continue;
+    startedVoices |= 1u << v;
     ++count;
   }
   return count;
+}
+
+void Channel::finishVoices(OscillatorShared& shared) {
+  for (int v = 0; v < voiceCount; ++v) {
+    if ((startedVoices >> v & 1u) == 0) continue;
+    voices[v].finishBlock(shared, shared.oscillatorLanes);
+    shared.voiceFilters.add(voices[v].filter, shared.voiceScratch.data());
+  }
 }
 
 bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int firstLane,
@@ -198,9 +207,12 @@ void Channel::finish(const float* y, float* out) {
 }
 
 void Channel::render(OscillatorShared& shared, float* out) {
+  shared.oscillatorLanes.clear();
+  const int count = startVoices(shared.oscillatorLanes);
+  shared.oscillatorLanes.advance(shared.sineTable);
   VoiceFilterLanes<maxVoiceLanes>& lanes = shared.voiceFilters;
   lanes.clear();
-  const int count = renderVoices(shared, lanes);
+  finishVoices(shared);
   lanes.run();
   float x[blockFrames];
   if (!shapeFilterInput(lanes, 0, count, x)) {

@@ -44,6 +44,7 @@ struct Channel {
   int32_t tableLengths[tableCount] = {};
   float* tables[tableCount] = {};
   std::array<float, blockFrames> voiceSum{};
+  uint32_t startedVoices = 0;  // bit v: voice v started this block
   std::array<float, wavetableStorage> tableStorage{};
 
   Channel();
@@ -56,9 +57,13 @@ struct Channel {
   // filters of every voice and every channel run side by side.
   void render(OscillatorShared& shared, float* out);
 
-  // 1. Each sounding voice, in voice order, renders its oscillators and adds
-  //    its filter to the lanes. Returns how many did.
-  int renderVoices(OscillatorShared& shared, VoiceFilterLanes<maxVoiceLanes>& lanes);
+  // 1. Each sounding voice, in voice order, starts its block and adds its
+  //    oscillators to the lanes; returns how many did. After the lanes have
+  //    advanced, finishVoices reads them in the same order (the order in which
+  //    they draw from the shared noise generator) and adds each voice's filter
+  //    and block to shared.voiceFilters.
+  int startVoices(OscillatorLanes& lanes);
+  void finishVoices(OscillatorShared& shared);
   // 2. After the lanes have run: sums this channel's count lanes from firstLane
   //    into voiceSum and writes the channel filters' 64 inputs to x. False, with
   //    nothing written, when the voices were idle and the filters are at rest:

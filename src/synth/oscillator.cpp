@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
@@ -55,81 +56,74 @@ float wrapModulator(float x) {
   return toSingle(std::fmod(static_cast<double>(x), period));
 }
 
-struct Unison {
-  const float* table[maxUnison];
-  double length[maxUnison];
-  float inc[maxUnison];  // phase increment per sample at the block start, in periods
-  float incStep[maxUnison];
-  float amp[blockFrames];
-  // Per oscillator and sample: the increment, the modulator sine (with FM) and
-  // the phase at which the sample reads its table.
-  float incAt[maxUnison][blockFrames];
-  float modulator[maxUnison][blockFrames];
-  float readPhase[maxUnison][blockFrames];
-};
+// Lanes advance in chunks of this many, side by side.
+constexpr int chunkLanes = 16;
 
-// Runs each oscillator's modulator through the block and fetches its sine
-// values. The sine table is far larger than the caches, so the fetches are
-// issued here, away from the phase arithmetic that waits for them.
-void advanceModulators(Oscillator* osc, int count, Unison& u, const float* sineTable) {
-  // The modulator runs at fmRatio times the carrier's current frequency.
-  const double m = toSingle(static_cast<double>(osc[0].fmRatio) * sinePeriod);
-  float fmPhase[maxUnison];
-  float inc[maxUnison];
+// Lanes without FM: the phase moves by the increment, which ramps by incStep.
+void advancePlain(OscillatorLanes& lanes, const int* lane, int count) {
+  float phase[chunkLanes];
+  float inc[chunkLanes];
+  float incStep[chunkLanes];
+  float* readPhase[chunkLanes];
   for (int o = 0; o < count; ++o) {
-    fmPhase[o] = osc[o].fmPhase;
-    inc[o] = u.inc[o];
+    phase[o] = lanes.oscillator[lane[o]]->phase;
+    inc[o] = lanes.inc[lane[o]];
+    incStep[o] = lanes.incStep[lane[o]];
+    readPhase[o] = lanes.readPhase[lane[o]];
   }
   for (int j = 0; j < blockFrames; ++j) {
     for (int o = 0; o < count; ++o) {
-      u.incAt[o][j] = inc[o];
-      fmPhase[o] = wrapModulator(toSingle(fmPhase[o] + m * inc[o]));
-      u.modulator[o][j] = sineTable[static_cast<int32_t>(fmPhase[o])];
-      inc[o] = inc[o] + u.incStep[o];
-    }
-  }
-  for (int o = 0; o < count; ++o) osc[o].fmPhase = fmPhase[o];
-}
-
-// Advances the phases of all oscillators side by side and records where each
-// sample reads. With FM the modulator steers the phase step, which goes
-// backwards wherever the modulator sine is below -1 / fmDepth.
-template <bool fm>
-void advancePhases(Oscillator* osc, int count, Unison& u) {
-  float phase[maxUnison];
-  for (int o = 0; o < count; ++o) phase[o] = osc[o].phase;
-  const double depth = osc[0].fmDepth;
-  for (int j = 0; j < blockFrames; ++j) {
-    for (int o = 0; o < count; ++o) {
-      u.readPhase[o][j] = phase[o];
-      float next;
-      if constexpr (fm) {
-        next = toSingle(phase[o] + (1 + u.modulator[o][j] * depth) * u.incAt[o][j]);
-      } else {
-        next = phase[o] + u.inc[o];
-        u.inc[o] = u.inc[o] + u.incStep[o];
-      }
+      readPhase[o][j] = phase[o];
+      const float next = phase[o] + inc[o];
+      inc[o] = inc[o] + incStep[o];
       // fmod keeps the sign, so the phase stays in 2..3 moving forward.
       phase[o] = wrapPhase(next);
     }
   }
-  for (int o = 0; o < count; ++o) osc[o].phase = phase[o];
+  for (int o = 0; o < count; ++o) lanes.oscillator[lane[o]]->phase = phase[o];
 }
 
-// Reads the tables (and the noise) at the recorded phases and adds each sample,
-// scaled by the amplitude ramp, into the scratch buffer.
-template <bool noise>
-void addSamples(Oscillator& osc, int o, const Unison& u, OscillatorShared& shared) {
-  float* scratch = shared.voiceScratch.data();
-  const float* table = u.table[o];
-  const double length = u.length[o];
-  for (int j = 0; j < blockFrames; ++j) {
-    const float readPhase = u.readPhase[o][j];
-    float s = table[static_cast<int32_t>(readPhase * length)];
-    if constexpr (noise) s = s + osc.noiseSample(shared, readPhase);
-    // The product is rounded to single before it is added.
-    scratch[j] = scratch[j] + toSingle(0.00025 * u.amp[j] * s);
+// Lanes with FM: the modulator runs at fmRatio times the carrier's current
+// frequency and steers the phase step, which goes backwards wherever the
+// modulator sine is below -1 / fmDepth. The sine table is far larger than the
+// caches, so all the chunk's modulator positions are found first and fetched in
+// one pass, where the fetches overlap, before the phases that wait for them.
+void advanceFm(OscillatorLanes& lanes, const int* lane, int count, const float* sineTable) {
+  float incAt[chunkLanes][blockFrames];
+  int32_t sineIndex[chunkLanes][blockFrames];
+  for (int o = 0; o < count; ++o) {
+    const Oscillator& osc = *lanes.oscillator[lane[o]];
+    const double m = toSingle(static_cast<double>(osc.fmRatio) * sinePeriod);
+    float fmPhase = osc.fmPhase;
+    float inc = lanes.inc[lane[o]];
+    const float incStep = lanes.incStep[lane[o]];
+    for (int j = 0; j < blockFrames; ++j) {
+      incAt[o][j] = inc;
+      fmPhase = wrapModulator(toSingle(fmPhase + m * inc));
+      sineIndex[o][j] = static_cast<int32_t>(fmPhase);
+      inc = inc + incStep;
+    }
+    lanes.oscillator[lane[o]]->fmPhase = fmPhase;
   }
+  float modulator[chunkLanes][blockFrames];
+  for (int o = 0; o < count; ++o) {
+    for (int j = 0; j < blockFrames; ++j) modulator[o][j] = sineTable[sineIndex[o][j]];
+  }
+  float phase[chunkLanes];
+  double depth[chunkLanes];
+  float* readPhase[chunkLanes];
+  for (int o = 0; o < count; ++o) {
+    phase[o] = lanes.oscillator[lane[o]]->phase;
+    depth[o] = lanes.oscillator[lane[o]]->fmDepth;
+    readPhase[o] = lanes.readPhase[lane[o]];
+  }
+  for (int j = 0; j < blockFrames; ++j) {
+    for (int o = 0; o < count; ++o) {
+      readPhase[o][j] = phase[o];
+      phase[o] = wrapPhase(toSingle(phase[o] + (1 + modulator[o][j] * depth[o]) * incAt[o][j]));
+    }
+  }
+  for (int o = 0; o < count; ++o) lanes.oscillator[lane[o]]->phase = phase[o];
 }
 
 }  // namespace
@@ -150,39 +144,71 @@ float Oscillator::noiseSample(OscillatorShared& shared, float readPhase) {
   return toSingle(noisePrev + static_cast<double>(noiseSlope) * readPhase);
 }
 
+void Oscillator::addSamples(const OscillatorLanes& lanes, int lane, const float* amplitude,
+                            OscillatorShared& shared, float* sum) {
+  const float* table = lanes.table[lane];
+  const double length = lanes.length[lane];
+  const float* readPhase = lanes.readPhase[lane];
+  float s[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) s[j] = table[static_cast<int32_t>(readPhase[j] * length)];
+  if (noiseOn) {
+    for (int j = 0; j < blockFrames; ++j) s[j] = s[j] + noiseSample(shared, readPhase[j]);
+  }
+  // The product is rounded to single before it is added.
+  for (int j = 0; j < blockFrames; ++j) sum[j] = sum[j] + toSingle(0.00025 * amplitude[j] * s[j]);
+}
+
 void Oscillator::render(OscillatorShared& shared, float startFrequency, float frequencyStep,
                         float startAmplitude, float amplitudeStep) {
   renderUnison(this, 1, &startFrequency, &frequencyStep, startAmplitude, amplitudeStep, shared);
 }
 
+int OscillatorLanes::add(Oscillator& osc, float startFrequency, float frequencyStep) {
+  const int lane = count++;
+  const int k = chooseTable(osc, startFrequency);
+  oscillator[lane] = &osc;
+  table[lane] = osc.tables[k];
+  length[lane] = static_cast<float>(osc.tableLengths[k]);
+  inc[lane] = flushDenormal(toSingle(static_cast<double>(startFrequency) / sampleRate));
+  incStep[lane] = flushDenormal(toSingle(static_cast<double>(frequencyStep) / sampleRate));
+  return lane;
+}
+
+void OscillatorLanes::advance(const float* sineTable) {
+  int plain[chunkLanes];
+  int fm[chunkLanes];
+  int plainCount = 0;
+  int fmCount = 0;
+  for (int lane = 0; lane < count; ++lane) {
+    if (oscillator[lane]->fmDepth != 0) {  // a NaN depth counts as FM on
+      fm[fmCount++] = lane;
+      if (fmCount == chunkLanes) advanceFm(*this, fm, std::exchange(fmCount, 0), sineTable);
+    } else {
+      plain[plainCount++] = lane;
+      if (plainCount == chunkLanes) advancePlain(*this, plain, std::exchange(plainCount, 0));
+    }
+  }
+  if (fmCount != 0) advanceFm(*this, fm, fmCount, sineTable);
+  if (plainCount != 0) advancePlain(*this, plain, plainCount);
+}
+
 void renderUnison(Oscillator* oscillators, int count, const float* startFrequency,
                   const float* frequencyStep, float startAmplitude, float amplitudeStep,
                   OscillatorShared& shared) {
-  Unison u;
+  OscillatorLanes& lanes = shared.oscillatorLanes;
+  lanes.clear();
+  for (int o = 0; o < count; ++o) lanes.add(oscillators[o], startFrequency[o], frequencyStep[o]);
+  lanes.advance(shared.sineTable);
+  float amplitude[blockFrames];
+  rampAmplitude(startAmplitude, amplitudeStep, amplitude);
   for (int o = 0; o < count; ++o) {
-    const int k = chooseTable(oscillators[o], startFrequency[o]);
-    u.table[o] = oscillators[o].tables[k];
-    u.length[o] = static_cast<float>(oscillators[o].tableLengths[k]);
-    u.inc[o] = flushDenormal(toSingle(static_cast<double>(startFrequency[o]) / sampleRate));
-    u.incStep[o] = flushDenormal(toSingle(static_cast<double>(frequencyStep[o]) / sampleRate));
+    oscillators[o].addSamples(lanes, o, amplitude, shared, shared.voiceScratch.data());
   }
-  float amp = startAmplitude;
-  for (int j = 0; j < blockFrames; ++j, amp = amp + amplitudeStep) u.amp[j] = amp;
+}
 
-  // Every oscillator of a voice has the same FM and noise settings.
-  if (oscillators[0].fmDepth != 0) {  // a NaN depth counts as FM on
-    advanceModulators(oscillators, count, u, shared.sineTable);
-    advancePhases<true>(oscillators, count, u);
-  } else {
-    advancePhases<false>(oscillators, count, u);
-  }
-  for (int o = 0; o < count; ++o) {
-    if (oscillators[o].noiseOn) {
-      addSamples<true>(oscillators[o], o, u, shared);
-    } else {
-      addSamples<false>(oscillators[o], o, u, shared);
-    }
-  }
+void rampAmplitude(float start, float step, float* amplitude) {
+  float a = start;
+  for (int j = 0; j < blockFrames; ++j, a = a + step) amplitude[j] = a;
 }
 
 }  // namespace tickwave

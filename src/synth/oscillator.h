@@ -30,15 +30,19 @@ struct Oscillator {
   // One noise value at the given read phase; draws a new value when the phase
   // has wrapped or moved back since the previous call.
   float noiseSample(OscillatorShared& shared, float readPhase);
+  // After lanes.advance: reads this oscillator's table (and noise) at its lane's
+  // 64 phases and adds each sample, scaled by amplitude[j], into sum.
+  void addSamples(const OscillatorLanes& lanes, int lane, const float* amplitude,
+                  OscillatorShared& shared, float* sum);
 };
+
+// amplitude[j] = start + j steps, each step added in single precision.
+void rampAmplitude(float start, float step, float* amplitude);
 
 // Renders the first count oscillators of a voice into shared.voiceScratch, one
 // after another, exactly as count calls of Oscillator::render would: oscillator
 // i starts at startFrequency[i] Hz and moves by frequencyStep[i] Hz per sample;
-// all share the amplitude ramp. The phases of all oscillators are advanced side
-// by side, which lets the processor overlap their long dependency chains; the
-// table reads, the shared noise generator and the sums into the scratch buffer
-// then run oscillator by oscillator in the original order.
+// all share the amplitude ramp. Uses shared.oscillatorLanes.
 void renderUnison(Oscillator* oscillators, int count, const float* startFrequency,
                   const float* frequencyStep, float startAmplitude, float amplitudeStep,
                   OscillatorShared& shared);

@@ -1,12 +1,13 @@
 // State every oscillator of one engine shares: the FM sine table, the noise
 // generator, the buffer the oscillators of one voice are summed into and the
-// lanes in which the voice filters of a block run.
+// lanes in which the oscillators and the voice filters of a block run.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "synth/engine_block.h"
+#include "synth/oscillator_lanes.h"
 #include "synth/voice_filter_lanes.h"
 
 namespace tickwave {
@@ -25,6 +26,7 @@ struct OscillatorShared {
   const float* sineTable = sharedSineTable();
   uint32_t noiseState = 1;  // multiplicative generator, times 16,807 per draw
   std::array<float, blockFrames> voiceScratch{};
+  OscillatorLanes oscillatorLanes;
   VoiceFilterLanes<maxVoiceLanes> voiceFilters;
 };
 

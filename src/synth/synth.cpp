@@ -87,16 +87,24 @@ const float* Synth::renderBlock() {
   master.fill(0);
   reverbBus.fill(0);
 
-  // The oscillators run channel by channel and voice by voice: that is the order
-  // in which they draw from the shared noise generator.
-  VoiceFilterLanes<maxVoiceLanes>& lanes = oscillatorShared.voiceFilters;
-  lanes.clear();
-  int firstLane[channelCount];
+  // Every sounding voice's oscillators advance together; their tables and noise
+  // are then read channel by channel and voice by voice, the order in which
+  // they draw from the shared noise generator.
+  OscillatorLanes& oscillators = oscillatorShared.oscillatorLanes;
+  oscillators.clear();
   int laneCount[channelCount];
   for (int c = 0; c < channelCount; ++c) {
     if (channels[c].activityCountdown < 0) continue;  // dormant: costs one comparison
+    laneCount[c] = channels[c].startVoices(oscillators);
+  }
+  oscillators.advance(oscillatorShared.sineTable);
+  VoiceFilterLanes<maxVoiceLanes>& lanes = oscillatorShared.voiceFilters;
+  lanes.clear();
+  int firstLane[channelCount];
+  for (int c = 0; c < channelCount; ++c) {
+    if (channels[c].activityCountdown < 0) continue;
     firstLane[c] = lanes.count;
-    laneCount[c] = channels[c].renderVoices(oscillatorShared, lanes);
+    channels[c].finishVoices(oscillatorShared);
   }
   lanes.run();
   runChannelFilters(firstLane, laneCount);

@@ -60,12 +60,11 @@ void Voice::start(int32_t noteNumber) {
   gatePhase = 0;
 }
 
-bool Voice::renderDry(OscillatorShared& shared) {
+bool Voice::startBlock(OscillatorLanes& lanes) {
   if (ampEnv.stage == Idle) return false;
-  shared.voiceScratch.fill(0);
 
   // The gate step current at the start of the block scales this block's target.
-  const float a0 = lastAmplitude;
+  blockStartAmplitude = lastAmplitude;
   lastAmplitude = toSingle(static_cast<double>(ampEnv.step()) * stepGate[gateIndex]);
   gatePhase = gatePhase + 64;
   if (gatePhase >= samplesPerStep) {
@@ -73,25 +72,39 @@ bool Voice::renderDry(OscillatorShared& shared) {
     gateIndex = gateIndex + 1;
     if (gateIndex == gateSteps) gateIndex = 0;
   }
+  blockAmplitudeStep =
+      toSingle((static_cast<double>(lastAmplitude) - blockStartAmplitude) * 0.015625);
 
   // Each oscillator's frequency ramps from last block's value to this block's.
-  const float amplitudeStep = toSingle((static_cast<double>(lastAmplitude) - a0) * 0.015625);
-  float startFrequency[maxUnison];
-  float frequencyStep[maxUnison];
+  firstLane = lanes.count;
   for (int i = 0; i < unisonCount; ++i) {
     const float f0 = lastFrequency[i];
     const float m = pitchMods[i].stepRamp();
     const float pitch = toSingle(note + static_cast<double>(unisonOffset(i)) + m);
     const float f = toSingle(noteFrequency(pitch));
     lastFrequency[i] = f;
-    startFrequency[i] = f0;
-    frequencyStep[i] = toSingle((static_cast<double>(f) - f0) * 0.015625);
+    lanes.add(oscillators[i], f0, toSingle((static_cast<double>(f) - f0) * 0.015625));
   }
-  renderUnison(oscillators.data(), unisonCount, startFrequency, frequencyStep, a0, amplitudeStep,
-               shared);
+  return true;
+}
 
+void Voice::finishBlock(OscillatorShared& shared, const OscillatorLanes& lanes) {
+  shared.voiceScratch.fill(0);
+  float amplitude[blockFrames];
+  rampAmplitude(blockStartAmplitude, blockAmplitudeStep, amplitude);
+  for (int i = 0; i < unisonCount; ++i) {
+    oscillators[i].addSamples(lanes, firstLane + i, amplitude, shared, shared.voiceScratch.data());
+  }
   // 8000 Hz per unit of filter-envelope output, plus 10 Hz.
   filter.setFrequency(toSingle(static_cast<double>(filterEnv.step()) * 8000 + 10));
+}
+
+bool Voice::renderDry(OscillatorShared& shared) {
+  OscillatorLanes& lanes = shared.oscillatorLanes;
+  lanes.clear();
+  if (!startBlock(lanes)) return false;
+  lanes.advance(shared.sineTable);
+  finishBlock(shared, lanes);
   return true;
 }
 

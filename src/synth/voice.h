@@ -26,6 +26,10 @@ struct Voice {
   float note = 40;
   float unisonSpread = 0;  // semitones
   int32_t unisonCount = 1;  // 1 to 16
+  // This block's amplitude ramp and first lane, from startBlock to finishBlock.
+  float blockStartAmplitude = 0;
+  float blockAmplitudeStep = 0;
+  int32_t firstLane = 0;
 
   Voice();
   void start(int32_t noteNumber);
@@ -36,6 +40,13 @@ struct Voice {
   // oscillators' block in shared.voiceScratch and retunes the filter for it.
   // False, with nothing done, when the voice is idle.
   bool renderDry(OscillatorShared& shared);
+  // renderDry in two halves around OscillatorLanes::advance, so an engine can
+  // advance the oscillators of all its voices together. startBlock steps the
+  // amplitude envelope, gate and pitch modulators and adds the oscillators to
+  // lanes (false, with nothing done, when idle); finishBlock reads them into
+  // shared.voiceScratch and retunes the filter.
+  bool startBlock(OscillatorLanes& lanes);
+  void finishBlock(OscillatorShared& shared, const OscillatorLanes& lanes);
   void setPitchLfo(float increment, float depth);
   void setPitchRamp(int32_t falling, float rate, float amount);
   void setFilterEnvelope(int32_t hold, float attack, float decay, float sustainTime,
