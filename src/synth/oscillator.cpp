@@ -1,11 +1,12 @@
 // Wavetable oscillator with frequency and amplitude ramps, FM and stepped noise.
 #include "synth/oscillator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <utility>
 
 #include "synth/flush_denormal.h"
+#include "synth/lane_vectors.h"
 #include "synth/numbers.h"
 
 namespace tickwave {
@@ -38,8 +39,8 @@ int chooseTable(const Oscillator& osc, float startFrequency) {
 
 // fmod(phase, 1) + 2, rounded to single precision. fmod(x, 1) is exactly
 // x - trunc(x) for every float x (up to the sign of a zero result, which the
-// added 2 removes), and the phase almost always lies in 2..4, where the result
-// is the phase itself or the phase less one, both exact.
+// added 2 removes), so the result is x + (2 - trunc(x)) rounded once: for a
+// phase in 2..4, the phase itself or the phase less one, both exact.
 float wrapPhase(float phase) {
   if (phase >= 2 && phase < 3) return phase;
   if (phase >= 3 && phase < 4) return phase - 1;
@@ -56,74 +57,141 @@ float wrapModulator(float x) {
   return toSingle(std::fmod(static_cast<double>(x), period));
 }
 
-// Lanes advance in chunks of this many, side by side.
-constexpr int chunkLanes = 16;
-
-// Lanes without FM: the phase moves by the increment, which ramps by incStep.
-void advancePlain(OscillatorLanes& lanes, const int* lane, int count) {
-  float phase[chunkLanes];
-  float inc[chunkLanes];
-  float incStep[chunkLanes];
-  float* readPhase[chunkLanes];
-  for (int o = 0; o < count; ++o) {
-    phase[o] = lanes.oscillator[lane[o]]->phase;
-    inc[o] = lanes.inc[lane[o]];
-    incStep[o] = lanes.incStep[lane[o]];
-    readPhase[o] = lanes.readPhase[lane[o]];
-  }
+// Any lane, whatever its values: the steps exactly as defined, one oscillator
+// and one sample at a time.
+void advanceExact(OscillatorLanes& lanes, int lane, const float* sineTable) {
+  Oscillator& osc = *lanes.oscillator[lane];
+  float* readPhase = lanes.readPhase[lane];
+  float inc = lanes.inc[lane];
+  const float incStep = lanes.incStep[lane];
+  const bool fm = osc.fmDepth != 0;  // a NaN depth counts as FM on
+  // The modulator runs at fmRatio times the carrier's current frequency.
+  const double m = toSingle(static_cast<double>(osc.fmRatio) * sinePeriod);
+  const double depth = osc.fmDepth;
   for (int j = 0; j < blockFrames; ++j) {
-    for (int o = 0; o < count; ++o) {
-      readPhase[o][j] = phase[o];
-      const float next = phase[o] + inc[o];
-      inc[o] = inc[o] + incStep[o];
-      // fmod keeps the sign, so the phase stays in 2..3 moving forward.
-      phase[o] = wrapPhase(next);
+    readPhase[j] = osc.phase;
+    float next;
+    if (fm) {
+      // The modulator steers the phase step, which goes backwards wherever the
+      // modulator sine is below -1 / fmDepth.
+      osc.fmPhase = wrapModulator(toSingle(osc.fmPhase + m * inc));
+      const float modulator = sineTable[static_cast<int32_t>(osc.fmPhase)];
+      next = toSingle(osc.phase + (1 + modulator * depth) * inc);
+    } else {
+      next = osc.phase + inc;
     }
+    inc = inc + incStep;
+    // fmod keeps the sign, so the phase stays in 2..3 moving forward.
+    osc.phase = wrapPhase(next);
   }
-  for (int o = 0; o < count; ++o) lanes.oscillator[lane[o]]->phase = phase[o];
 }
 
-// Lanes with FM: the modulator runs at fmRatio times the carrier's current
-// frequency and steers the phase step, which goes backwards wherever the
-// modulator sine is below -1 / fmDepth. The sine table is far larger than the
-// caches, so all the chunk's modulator positions are found first and fetched in
-// one pass, where the fetches overlap, before the phases that wait for them.
-void advanceFm(OscillatorLanes& lanes, const int* lane, int count, const float* sineTable) {
-  float incAt[chunkLanes][blockFrames];
-  int32_t sineIndex[chunkLanes][blockFrames];
-  for (int o = 0; o < count; ++o) {
-    const Oscillator& osc = *lanes.oscillator[lane[o]];
-    const double m = toSingle(static_cast<double>(osc.fmRatio) * sinePeriod);
-    float fmPhase = osc.fmPhase;
-    float inc = lanes.inc[lane[o]];
-    const float incStep = lanes.incStep[lane[o]];
-    for (int j = 0; j < blockFrames; ++j) {
-      incAt[o][j] = inc;
-      fmPhase = wrapModulator(toSingle(fmPhase + m * inc));
-      sineIndex[o][j] = static_cast<int32_t>(fmPhase);
-      inc = inc + incStep;
-    }
-    lanes.oscillator[lane[o]]->fmPhase = fmPhase;
+// Whether a lane's block is ordinary: its phase in 2..3, its increment between
+// 0 and less than one period per sample throughout (with the FM swing of the
+// step included), its modulator within one period and moving forward by less
+// than one. Every phase step then lands in 1..4 and every modulator step in
+// 0..2 periods, where wrapping is one exact select. Everything else, including
+// a note's first block and any NaN, takes advanceExact.
+bool isOrdinary(const OscillatorLanes& lanes, int lane) {
+  const Oscillator& osc = *lanes.oscillator[lane];
+  const double inc = lanes.inc[lane];
+  const double ramp = blockFrames * static_cast<double>(lanes.incStep[lane]) * 1.001;
+  const double lowest = inc + (ramp < 0 ? ramp : 0);
+  const double highest = inc + (ramp > 0 ? ramp : 0);
+  if (!(osc.phase >= 2 && osc.phase < 3 && lowest >= 0)) return false;
+  if (osc.fmDepth == 0) return highest < 0.999;
+  const double m = toSingle(static_cast<double>(osc.fmRatio) * sinePeriod);
+  const double swing = 1 + std::fabs(static_cast<double>(osc.fmDepth));
+  return swing * highest < 0.999 && osc.fmPhase >= 0 && osc.fmPhase < sinePeriod && m >= 0 &&
+         m * highest < 0.999 * sinePeriod;
+}
+
+// Up to laneWidth ordinary lanes side by side; lanes left over hold a still
+// oscillator (phase 2, no increment, no modulation) whose results are never
+// read.
+struct LaneChunk {
+  int lane[laneWidth];
+  int count = 0;
+};
+
+void storeReadPhases(OscillatorLanes& lanes, const LaneChunk& chunk, const LaneFloats* readPhase) {
+  for (int o = 0; o < chunk.count; ++o) {
+    float* row = lanes.readPhase[chunk.lane[o]];
+    for (int j = 0; j < blockFrames; ++j) row[j] = readPhase[j][o];
   }
-  float modulator[chunkLanes][blockFrames];
-  for (int o = 0; o < count; ++o) {
-    for (int j = 0; j < blockFrames; ++j) modulator[o][j] = sineTable[sineIndex[o][j]];
+}
+
+// Ordinary lanes without FM: next = phase + inc lies in 2..4.
+void advancePlain(OscillatorLanes& lanes, const LaneChunk& chunk) {
+  LaneFloats phase = {};
+  LaneFloats inc = {};
+  LaneFloats incStep = {};
+  phase += 2;
+  for (int o = 0; o < chunk.count; ++o) {
+    phase[o] = lanes.oscillator[chunk.lane[o]]->phase;
+    inc[o] = lanes.inc[chunk.lane[o]];
+    incStep[o] = lanes.incStep[chunk.lane[o]];
   }
-  float phase[chunkLanes];
-  double depth[chunkLanes];
-  float* readPhase[chunkLanes];
-  for (int o = 0; o < count; ++o) {
-    phase[o] = lanes.oscillator[lane[o]]->phase;
-    depth[o] = lanes.oscillator[lane[o]]->fmDepth;
-    readPhase[o] = lanes.readPhase[lane[o]];
-  }
+  LaneFloats readPhase[blockFrames];
   for (int j = 0; j < blockFrames; ++j) {
-    for (int o = 0; o < count; ++o) {
-      readPhase[o][j] = phase[o];
-      phase[o] = wrapPhase(toSingle(phase[o] + (1 + modulator[o][j] * depth[o]) * incAt[o][j]));
-    }
+    readPhase[j] = phase;
+    const LaneFloats next = phase + inc;
+    inc = inc + incStep;
+    phase = next >= 3 ? next - 1 : next;
   }
-  for (int o = 0; o < count; ++o) lanes.oscillator[lane[o]]->phase = phase[o];
+  for (int o = 0; o < chunk.count; ++o) lanes.oscillator[chunk.lane[o]]->phase = phase[o];
+  storeReadPhases(lanes, chunk, readPhase);
+}
+
+// Ordinary lanes with FM. The sine table is far larger than the caches, so the
+// chunk's modulator positions are all found first and fetched in one pass,
+// where the fetches overlap, before the phases that wait for them.
+void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sineTable) {
+  LaneDoubles m = {};
+  LaneFloats fmPhase = {};
+  LaneFloats inc = {};
+  LaneFloats incStep = {};
+  LaneFloats phase = {};
+  LaneDoubles depth = {};
+  phase += 2;
+  for (int o = 0; o < chunk.count; ++o) {
+    const Oscillator& osc = *lanes.oscillator[chunk.lane[o]];
+    m[o] = toSingle(static_cast<double>(osc.fmRatio) * sinePeriod);
+    fmPhase[o] = osc.fmPhase;
+    inc[o] = lanes.inc[chunk.lane[o]];
+    incStep[o] = lanes.incStep[chunk.lane[o]];
+    phase[o] = osc.phase;
+    depth[o] = osc.fmDepth;
+  }
+
+  constexpr float period = sinePeriod;
+  LaneFloats incAt[blockFrames];
+  LaneInts sineIndex[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) {
+    incAt[j] = inc;
+    const LaneFloats next = narrow(widen(fmPhase) + m * widen(inc));
+    fmPhase = next >= period ? next - period : next;
+    sineIndex[j] = truncate(fmPhase);
+    inc = inc + incStep;
+  }
+
+  LaneFloats modulator[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) {
+    for (int o = 0; o < laneWidth; ++o) modulator[j][o] = sineTable[sineIndex[j][o]];
+  }
+
+  LaneFloats readPhase[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) {
+    readPhase[j] = phase;
+    const LaneFloats next = narrow(widen(phase) + (1 + widen(modulator[j]) * depth) * widen(incAt[j]));
+    // A backward step lands in 1..2: fmod(x, 1) + 2 is then x + 1.
+    phase = next < 2 ? next + 1 : next >= 3 ? next - 1 : next;
+  }
+  for (int o = 0; o < chunk.count; ++o) {
+    lanes.oscillator[chunk.lane[o]]->fmPhase = fmPhase[o];
+    lanes.oscillator[chunk.lane[o]]->phase = phase[o];
+  }
+  storeReadPhases(lanes, chunk, readPhase);
 }
 
 }  // namespace
@@ -144,18 +212,44 @@ float Oscillator::noiseSample(OscillatorShared& shared, float readPhase) {
   return toSingle(noisePrev + static_cast<double>(noiseSlope) * readPhase);
 }
 
-void Oscillator::addSamples(const OscillatorLanes& lanes, int lane, const float* amplitude,
+void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, float* s) {
+  // noiseSample over the block, with its state held in locals. Whether a sample
+  // draws differs for every oscillator and sample, so each step is made with
+  // selects rather than a branch that could not be predicted.
+  uint32_t state = shared.noiseState;
+  float prev = noisePrev;
+  float next = noiseNext;
+  float slope = noiseSlope;
+  float last = noiseLastPhase;
+  for (int j = 0; j < blockFrames; ++j) {
+    const bool draw = last >= readPhase[j];
+    state = draw ? state * 16'807u : state;
+    const float v = static_cast<float>(state & 0x7fffffu) / 8'388'608.0f;
+    prev = draw ? next : prev;
+    next = draw ? v : next;
+    slope = draw ? v - prev : slope;
+    last = readPhase[j];
+    s[j] = s[j] + toSingle(prev + static_cast<double>(slope) * readPhase[j]);
+  }
+  shared.noiseState = state;
+  noisePrev = prev;
+  noiseNext = next;
+  noiseSlope = slope;
+  noiseLastPhase = last;
+}
+
+void Oscillator::addSamples(const OscillatorLanes& lanes, int lane, const double* scaledAmplitude,
                             OscillatorShared& shared, float* sum) {
   const float* table = lanes.table[lane];
   const double length = lanes.length[lane];
   const float* readPhase = lanes.readPhase[lane];
+  int32_t position[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) position[j] = static_cast<int32_t>(readPhase[j] * length);
   float s[blockFrames];
-  for (int j = 0; j < blockFrames; ++j) s[j] = table[static_cast<int32_t>(readPhase[j] * length)];
-  if (noiseOn) {
-    for (int j = 0; j < blockFrames; ++j) s[j] = s[j] + noiseSample(shared, readPhase[j]);
-  }
+  for (int j = 0; j < blockFrames; ++j) s[j] = table[position[j]];
+  if (noiseOn) addNoise(shared, readPhase, s);
   // The product is rounded to single before it is added.
-  for (int j = 0; j < blockFrames; ++j) sum[j] = sum[j] + toSingle(0.00025 * amplitude[j] * s[j]);
+  for (int j = 0; j < blockFrames; ++j) sum[j] = sum[j] + toSingle(scaledAmplitude[j] * s[j]);
 }
 
 void Oscillator::render(OscillatorShared& shared, float startFrequency, float frequencyStep,
@@ -175,21 +269,27 @@ int OscillatorLanes::add(Oscillator& osc, float startFrequency, float frequencyS
 }
 
 void OscillatorLanes::advance(const float* sineTable) {
-  int plain[chunkLanes];
-  int fm[chunkLanes];
-  int plainCount = 0;
-  int fmCount = 0;
+  LaneChunk plain;
+  LaneChunk fm;
   for (int lane = 0; lane < count; ++lane) {
-    if (oscillator[lane]->fmDepth != 0) {  // a NaN depth counts as FM on
-      fm[fmCount++] = lane;
-      if (fmCount == chunkLanes) advanceFm(*this, fm, std::exchange(fmCount, 0), sineTable);
+    if (!isOrdinary(*this, lane)) {
+      advanceExact(*this, lane, sineTable);
+    } else if (oscillator[lane]->fmDepth != 0) {
+      fm.lane[fm.count++] = lane;
+      if (fm.count == laneWidth) {
+        advanceFm(*this, fm, sineTable);
+        fm.count = 0;
+      }
     } else {
-      plain[plainCount++] = lane;
-      if (plainCount == chunkLanes) advancePlain(*this, plain, std::exchange(plainCount, 0));
+      plain.lane[plain.count++] = lane;
+      if (plain.count == laneWidth) {
+        advancePlain(*this, plain);
+        plain.count = 0;
+      }
     }
   }
-  if (fmCount != 0) advanceFm(*this, fm, fmCount, sineTable);
-  if (plainCount != 0) advancePlain(*this, plain, plainCount);
+  if (fm.count != 0) advanceFm(*this, fm, sineTable);
+  if (plain.count != 0) advancePlain(*this, plain);
 }
 
 void renderUnison(Oscillator* oscillators, int count, const float* startFrequency,
@@ -199,16 +299,18 @@ void renderUnison(Oscillator* oscillators, int count, const float* startFrequenc
   lanes.clear();
   for (int o = 0; o < count; ++o) lanes.add(oscillators[o], startFrequency[o], frequencyStep[o]);
   lanes.advance(shared.sineTable);
-  float amplitude[blockFrames];
-  rampAmplitude(startAmplitude, amplitudeStep, amplitude);
+  double scaled[blockFrames];
+  scaleAmplitude(startAmplitude, amplitudeStep, scaled);
   for (int o = 0; o < count; ++o) {
-    oscillators[o].addSamples(lanes, o, amplitude, shared, shared.voiceScratch.data());
+    oscillators[o].addSamples(lanes, o, scaled, shared, shared.voiceScratch.data());
   }
 }
 
-void rampAmplitude(float start, float step, float* amplitude) {
+void scaleAmplitude(float start, float step, double* scaled) {
+  // The amplitude ramps in single precision; 0.00025 * amplitude is the first
+  // product of each sample's 0.00025 * amplitude * s, formed in double.
   float a = start;
-  for (int j = 0; j < blockFrames; ++j, a = a + step) amplitude[j] = a;
+  for (int j = 0; j < blockFrames; ++j, a = a + step) scaled[j] = 0.00025 * a;
 }
 
 }  // namespace tickwave

@@ -31,13 +31,18 @@ struct Oscillator {
   // has wrapped or moved back since the previous call.
   float noiseSample(OscillatorShared& shared, float readPhase);
   // After lanes.advance: reads this oscillator's table (and noise) at its lane's
-  // 64 phases and adds each sample, scaled by amplitude[j], into sum.
-  void addSamples(const OscillatorLanes& lanes, int lane, const float* amplitude,
+  // 64 phases and adds each sample, times scaledAmplitude[j], into sum.
+  void addSamples(const OscillatorLanes& lanes, int lane, const double* scaledAmplitude,
                   OscillatorShared& shared, float* sum);
+
+ private:
+  // Adds noiseSample at each of the 64 read phases to s.
+  void addNoise(OscillatorShared& shared, const float* readPhase, float* s);
 };
 
-// amplitude[j] = start + j steps, each step added in single precision.
-void rampAmplitude(float start, float step, float* amplitude);
+// scaled[j] = 0.00025 * amplitude j, where the amplitude starts at start and
+// moves by step per sample, each step added in single precision.
+void scaleAmplitude(float start, float step, double* scaled);
 
 // Renders the first count oscillators of a voice into shared.voiceScratch, one
 // after another, exactly as count calls of Oscillator::render would: oscillator

@@ -90,10 +90,11 @@ bool Voice::startBlock(OscillatorLanes& lanes) {
 
 void Voice::finishBlock(OscillatorShared& shared, const OscillatorLanes& lanes) {
   shared.voiceScratch.fill(0);
-  float amplitude[blockFrames];
-  rampAmplitude(blockStartAmplitude, blockAmplitudeStep, amplitude);
+  double scaledAmplitude[blockFrames];
+  scaleAmplitude(blockStartAmplitude, blockAmplitudeStep, scaledAmplitude);
   for (int i = 0; i < unisonCount; ++i) {
-    oscillators[i].addSamples(lanes, firstLane + i, amplitude, shared, shared.voiceScratch.data());
+    oscillators[i].addSamples(lanes, firstLane + i, scaledAmplitude, shared,
+                              shared.voiceScratch.data());
   }
   // 8000 Hz per unit of filter-envelope output, plus 10 Hz.
   filter.setFrequency(toSingle(static_cast<double>(filterEnv.step()) * 8000 + 10));
