@@ -1,5 +1,5 @@
-// Sixteen lanes of floats, doubles or integers held as one value, for loops that
-// do the same arithmetic in every lane.
+// Lanes of floats, doubles or integers held as one value, for loops that do the
+// same arithmetic in every lane.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +10,18 @@ namespace tickwave {
 // instructions the target has. Every lane gets the IEEE result of the same
 // operation on the same operands, so a lane computes exactly what the scalar
 // formula does; conversions to float round to nearest, to int truncate.
-inline constexpr int laneWidth = 16;
-using LaneFloats = float __attribute__((vector_size(4 * laneWidth)));
-using LaneDoubles = double __attribute__((vector_size(8 * laneWidth)));
-using LaneInts = int32_t __attribute__((vector_size(4 * laneWidth)));
+template <int Width>
+struct Lanes {
+  static constexpr int width = Width;
+  typedef float Floats __attribute__((vector_size(4 * Width)));
+  typedef double Doubles __attribute__((vector_size(8 * Width)));
+  typedef int32_t Ints __attribute__((vector_size(4 * Width)));
+};
 
-[[gnu::always_inline]] inline LaneDoubles widen(LaneFloats v) {
-  return __builtin_convertvector(v, LaneDoubles);
-}
-[[gnu::always_inline]] inline LaneFloats narrow(LaneDoubles v) {
-  return __builtin_convertvector(v, LaneFloats);
-}
-[[gnu::always_inline]] inline LaneInts truncate(LaneFloats v) {
-  return __builtin_convertvector(v, LaneInts);
-}
+// Conversions, lane by lane (macros, so no vector is passed by value through a
+// call whose convention depends on the target).
+#define TICKWAVE_WIDEN(v, L) __builtin_convertvector((v), typename L::Doubles)
+#define TICKWAVE_NARROW(v, L) __builtin_convertvector((v), typename L::Floats)
+#define TICKWAVE_TRUNCATE(v, L) __builtin_convertvector((v), typename L::Ints)
 
 }  // namespace tickwave

@@ -106,15 +106,19 @@ bool isOrdinary(const OscillatorLanes& lanes, int lane) {
          m * highest < 0.999 * sinePeriod;
 }
 
-// Up to laneWidth ordinary lanes side by side; lanes left over hold a still
-// oscillator (phase 2, no increment, no modulation) whose results are never
-// read.
+// Up to sixteen ordinary lanes side by side, in vectors as wide as the chunk
+// needs; lanes left over hold a still oscillator (phase 2, no increment, no
+// modulation) whose results are never read.
+constexpr int maxChunkLanes = 16;
+
 struct LaneChunk {
-  int lane[laneWidth];
+  int lane[maxChunkLanes];
   int count = 0;
 };
 
-void storeReadPhases(OscillatorLanes& lanes, const LaneChunk& chunk, const LaneFloats* readPhase) {
+template <class L>
+void storeReadPhases(OscillatorLanes& lanes, const LaneChunk& chunk,
+                     const typename L::Floats* readPhase) {
   for (int o = 0; o < chunk.count; ++o) {
     float* row = lanes.readPhase[chunk.lane[o]];
     for (int j = 0; j < blockFrames; ++j) row[j] = readPhase[j][o];
@@ -122,37 +126,42 @@ void storeReadPhases(OscillatorLanes& lanes, const LaneChunk& chunk, const LaneF
 }
 
 // Ordinary lanes without FM: next = phase + inc lies in 2..4.
+template <class L>
 void advancePlain(OscillatorLanes& lanes, const LaneChunk& chunk) {
-  LaneFloats phase = {};
-  LaneFloats inc = {};
-  LaneFloats incStep = {};
+  using Floats = typename L::Floats;
+  Floats phase = {};
+  Floats inc = {};
+  Floats incStep = {};
   phase += 2;
   for (int o = 0; o < chunk.count; ++o) {
     phase[o] = lanes.oscillator[chunk.lane[o]]->phase;
     inc[o] = lanes.inc[chunk.lane[o]];
     incStep[o] = lanes.incStep[chunk.lane[o]];
   }
-  LaneFloats readPhase[blockFrames];
+  Floats readPhase[blockFrames];
   for (int j = 0; j < blockFrames; ++j) {
     readPhase[j] = phase;
-    const LaneFloats next = phase + inc;
+    const Floats next = phase + inc;
     inc = inc + incStep;
     phase = next >= 3 ? next - 1 : next;
   }
   for (int o = 0; o < chunk.count; ++o) lanes.oscillator[chunk.lane[o]]->phase = phase[o];
-  storeReadPhases(lanes, chunk, readPhase);
+  storeReadPhases<L>(lanes, chunk, readPhase);
 }
 
 // Ordinary lanes with FM. The sine table is far larger than the caches, so the
 // chunk's modulator positions are all found first and fetched in one pass,
 // where the fetches overlap, before the phases that wait for them.
+template <class L>
 void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sineTable) {
-  LaneDoubles m = {};
-  LaneFloats fmPhase = {};
-  LaneFloats inc = {};
-  LaneFloats incStep = {};
-  LaneFloats phase = {};
-  LaneDoubles depth = {};
+  using Floats = typename L::Floats;
+  using Doubles = typename L::Doubles;
+  Doubles m = {};
+  Floats fmPhase = {};
+  Floats inc = {};
+  Floats incStep = {};
+  Floats phase = {};
+  Doubles depth = {};
   phase += 2;
   for (int o = 0; o < chunk.count; ++o) {
     const Oscillator& osc = *lanes.oscillator[chunk.lane[o]];
@@ -165,25 +174,26 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
   }
 
   constexpr float period = sinePeriod;
-  LaneFloats incAt[blockFrames];
-  LaneInts sineIndex[blockFrames];
+  Floats incAt[blockFrames];
+  typename L::Ints sineIndex[blockFrames];
   for (int j = 0; j < blockFrames; ++j) {
     incAt[j] = inc;
-    const LaneFloats next = narrow(widen(fmPhase) + m * widen(inc));
+    const Floats next = TICKWAVE_NARROW(TICKWAVE_WIDEN(fmPhase, L) + m * TICKWAVE_WIDEN(inc, L), L);
     fmPhase = next >= period ? next - period : next;
-    sineIndex[j] = truncate(fmPhase);
+    sineIndex[j] = TICKWAVE_TRUNCATE(fmPhase, L);
     inc = inc + incStep;
   }
 
-  LaneFloats modulator[blockFrames];
+  Floats modulator[blockFrames] = {};
   for (int j = 0; j < blockFrames; ++j) {
-    for (int o = 0; o < laneWidth; ++o) modulator[j][o] = sineTable[sineIndex[j][o]];
+    for (int o = 0; o < chunk.count; ++o) modulator[j][o] = sineTable[sineIndex[j][o]];
   }
 
-  LaneFloats readPhase[blockFrames];
+  Floats readPhase[blockFrames];
   for (int j = 0; j < blockFrames; ++j) {
     readPhase[j] = phase;
-    const LaneFloats next = narrow(widen(phase) + (1 + widen(modulator[j]) * depth) * widen(incAt[j]));
+    const Doubles step = (1 + TICKWAVE_WIDEN(modulator[j], L) * depth) * TICKWAVE_WIDEN(incAt[j], L);
+    const Floats next = TICKWAVE_NARROW(TICKWAVE_WIDEN(phase, L) + step, L);
     // A backward step lands in 1..2: fmod(x, 1) + 2 is then x + 1.
     phase = next < 2 ? next + 1 : next >= 3 ? next - 1 : next;
   }
@@ -191,8 +201,33 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
     lanes.oscillator[chunk.lane[o]]->fmPhase = fmPhase[o];
     lanes.oscillator[chunk.lane[o]]->phase = phase[o];
   }
-  storeReadPhases(lanes, chunk, readPhase);
+  storeReadPhases<L>(lanes, chunk, readPhase);
 }
+
+// A chunk in the narrowest vectors that hold it.
+template <template <class> class Advance, class... Args>
+void advanceChunk(LaneChunk& chunk, Args&&... args) {
+  if (chunk.count <= 4) {
+    Advance<Lanes<4>>::run(chunk, args...);
+  } else if (chunk.count <= 8) {
+    Advance<Lanes<8>>::run(chunk, args...);
+  } else {
+    Advance<Lanes<maxChunkLanes>>::run(chunk, args...);
+  }
+  chunk.count = 0;
+}
+
+template <class L>
+struct AdvancePlain {
+  static void run(const LaneChunk& chunk, OscillatorLanes& lanes) { advancePlain<L>(lanes, chunk); }
+};
+
+template <class L>
+struct AdvanceFm {
+  static void run(const LaneChunk& chunk, OscillatorLanes& lanes, const float* sineTable) {
+    advanceFm<L>(lanes, chunk, sineTable);
+  }
+};
 
 }  // namespace
 
@@ -276,20 +311,14 @@ void OscillatorLanes::advance(const float* sineTable) {
       advanceExact(*this, lane, sineTable);
     } else if (oscillator[lane]->fmDepth != 0) {
       fm.lane[fm.count++] = lane;
-      if (fm.count == laneWidth) {
-        advanceFm(*this, fm, sineTable);
-        fm.count = 0;
-      }
+      if (fm.count == maxChunkLanes) advanceChunk<AdvanceFm>(fm, *this, sineTable);
     } else {
       plain.lane[plain.count++] = lane;
-      if (plain.count == laneWidth) {
-        advancePlain(*this, plain);
-        plain.count = 0;
-      }
+      if (plain.count == maxChunkLanes) advanceChunk<AdvancePlain>(plain, *this);
     }
   }
-  if (fm.count != 0) advanceFm(*this, fm, sineTable);
-  if (plain.count != 0) advancePlain(*this, plain);
+  if (fm.count != 0) advanceChunk<AdvanceFm>(fm, *this, sineTable);
+  if (plain.count != 0) advanceChunk<AdvancePlain>(plain, *this);
 }
 
 void renderUnison(Oscillator* oscillators, int count, const float* startFrequency,
