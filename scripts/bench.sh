@@ -2,7 +2,8 @@
 # Measures tickwave's speed and memory against the straightforward engine and
 # prints one table with the ratios. The straightforward engine is the first
 # complete version of the engine (commit 945581b, before any optimisation),
-# built from this repository's history into build-bench/baseline.
+# built from this repository's history into build-bench/baseline with the same
+# compiler flags (including -march=native) as tickwave itself.
 # Usage: scripts/bench.sh [--quick]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,11 +19,11 @@ dpkg -s libbenchmark-dev >/dev/null 2>&1 || { apt-get update -qq && apt-get inst
 out=build-bench
 cmake -S . -B $out -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=OFF -DTICKWAVE_BUILD_BENCH=ON >/dev/null
 cmake --build $out --target tickwave tickwave_write_bench_songs tickwave_engine_bench tickwave_soak >/dev/null
-if [[ ! -x $out/baseline/build/src/tools/tickwave ]]; then
+if ! grep -q march=native $out/baseline/build/CMakeCache.txt 2>/dev/null; then
   rm -rf $out/baseline
   git worktree add -f --detach $out/baseline/src $baseline_commit >/dev/null 2>&1
   cmake -S $out/baseline/src -B $out/baseline/build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTICKWAVE_BUILD_TESTS=OFF >/dev/null
+    -DTICKWAVE_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS=-march=native >/dev/null
   cmake --build $out/baseline/build --target tickwave >/dev/null
 fi
 now=$out/src/tools/tickwave
