@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "synth/engine_block.h"
+#include "synth/lane_vectors.h"
 
 namespace tickwave {
 
@@ -40,47 +41,50 @@ void writeBlock(Line& line, const float* samples) {
   if (line.position >= line.length) line.position = 0;
 }
 
-struct CombBank {
-  Line* line[combLanes];
-  // Per lane: what each comb reads, in lane order within each frame, and then
-  // the damping filter's memory after each frame.
-  float out[blockFrames][combLanes];
-  float store[blockFrames][combLanes];
-};
+// The sixteen combs of both sides, one lane each (left 0 to 7, right 8 to 15).
+using CombLanes = Lanes<combLanes>;
+using CombFloats = CombLanes::Floats;
+using CombDoubles = CombLanes::Doubles;
 
-// The damping filters' feedback: each frame's filterStore needs the previous
-// one, so the sixteen lanes advance together frame by frame.
-void runDampingFilters(CombBank& bank) {
-  float filterStore[combLanes];
-  double dampOld[combLanes];
-  double dampNew[combLanes];
-  for (int c = 0; c < combLanes; ++c) {
-    filterStore[c] = bank.line[c]->filterStore;
-    dampOld[c] = bank.line[c]->dampOld;
-    dampNew[c] = bank.line[c]->dampNew;
-  }
-  for (int j = 0; j < blockFrames; ++j) {
-    for (int c = 0; c < combLanes; ++c) {
-      filterStore[c] = flushDenormal(
-          toSingle(filterStore[c] * dampOld[c] + static_cast<double>(bank.out[j][c]) * dampNew[c]));
-      bank.store[j][c] = filterStore[c];
-    }
-  }
-  for (int c = 0; c < combLanes; ++c) bank.line[c]->filterStore = filterStore[c];
+CombFloats flushLanes(CombFloats v) {
+  constexpr float bias = 0x1p-103f;  // as flushDenormal, lane by lane
+  return (v + bias) - bias;
 }
 
-// One side's combs: sums their outputs into sum and writes their lines back.
-void finishCombs(CombBank& bank, int firstLane, const float* in, float* sum) {
-  for (int c = firstLane; c < firstLane + 8; ++c) {
-    for (int j = 0; j < blockFrames; ++j) sum[j] = sum[j] + bank.out[j][c];
+// Runs the combs through the block. samples[c] holds what comb c reads and
+// becomes what it writes back. Each frame's damping filterStore needs the
+// previous one, so the sixteen lanes advance together frame by frame.
+void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples)[blockFrames]) {
+  CombFloats filterStore;
+  CombDoubles dampOld;
+  CombDoubles dampNew;
+  CombDoubles feedback;
+  for (int c = 0; c < combLanes; ++c) {
+    filterStore[c] = line[c]->filterStore;
+    dampOld[c] = line[c]->dampOld;
+    dampNew[c] = line[c]->dampNew;
+    feedback[c] = line[c]->feedback;
   }
-  float written[blockFrames];
-  for (int c = firstLane; c < firstLane + 8; ++c) {
-    const double feedback = bank.line[c]->feedback;
-    for (int j = 0; j < blockFrames; ++j) {
-      written[j] = flushDenormal(toSingle(bank.store[j][c] * feedback + in[j]));
+  CombFloats out[blockFrames];
+  CombFloats input[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) {
+    for (int c = 0; c < combLanes; ++c) {
+      out[j][c] = samples[c][j];
+      input[j][c] = in[c / 8][j];
     }
-    writeBlock(*bank.line[c], written);
+  }
+  CombFloats written[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) {
+    const CombDoubles damped =
+        TICKWAVE_WIDEN(filterStore, CombLanes) * dampOld + TICKWAVE_WIDEN(out[j], CombLanes) * dampNew;
+    filterStore = flushLanes(TICKWAVE_NARROW(damped, CombLanes));
+    const CombDoubles fed =
+        TICKWAVE_WIDEN(filterStore, CombLanes) * feedback + TICKWAVE_WIDEN(input[j], CombLanes);
+    written[j] = flushLanes(TICKWAVE_NARROW(fed, CombLanes));
+  }
+  for (int c = 0; c < combLanes; ++c) {
+    line[c]->filterStore = filterStore[c];
+    for (int j = 0; j < blockFrames; ++j) samples[c][j] = written[j][c];
   }
 }
 
@@ -103,27 +107,28 @@ void runAllpasses(Reverb& reverb, float* v) {
 }  // namespace
 
 void processReverbBlock(std::array<Reverb, 2>& reverbs, const float* bus, float* master) {
-  CombBank bank;
+  Line* line[combLanes];
+  float samples[combLanes][blockFrames];
   float in[2][blockFrames];
+  float v[2][blockFrames] = {};
   for (int side = 0; side < 2; ++side) {
     for (int j = 0; j < blockFrames; ++j) {
       in[side][j] = flushDenormal(toSingle(static_cast<double>(bus[2 * j + side]) * 0.015));
     }
     for (int i = 0; i < 8; ++i) {
-      Line& line = reverbs[side].combs[i];
-      bank.line[8 * side + i] = &line;
-      float samples[blockFrames];
-      readBlock(line, samples);
-      for (int j = 0; j < blockFrames; ++j) bank.out[j][8 * side + i] = samples[j];
+      const int c = 8 * side + i;
+      line[c] = &reverbs[side].combs[i];
+      readBlock(*line[c], samples[c]);
+      // The comb outputs are summed in comb order.
+      for (int j = 0; j < blockFrames; ++j) v[side][j] = v[side][j] + samples[c][j];
     }
   }
-  runDampingFilters(bank);
+  runCombs(line, in, samples);
+  for (int c = 0; c < combLanes; ++c) writeBlock(*line[c], samples[c]);
   for (int side = 0; side < 2; ++side) {
-    float v[blockFrames] = {};
-    finishCombs(bank, 8 * side, in[side], v);
-    runAllpasses(reverbs[side], v);
+    runAllpasses(reverbs[side], v[side]);
     for (int j = 0; j < blockFrames; ++j) {
-      master[2 * j + side] = master[2 * j + side] + flushDenormal(v[j]);
+      master[2 * j + side] = master[2 * j + side] + flushDenormal(v[side][j]);
     }
   }
 }
