@@ -2,6 +2,7 @@
 #include "synth/oscillator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -247,29 +248,51 @@ float Oscillator::noiseSample(OscillatorShared& shared, float readPhase) {
   return toSingle(noisePrev + static_cast<double>(noiseSlope) * readPhase);
 }
 
+// 16,807^n modulo 2^32: the generator's state n draws on.
+constexpr std::array<uint32_t, blockFrames + 1> noisePowers = [] {
+  std::array<uint32_t, blockFrames + 1> p{};
+  p[0] = 1;
+  for (int n = 1; n <= blockFrames; ++n) p[n] = p[n - 1] * 16'807u;
+  return p;
+}();
+
 void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, float* s) {
-  // noiseSample over the block, with its state held in locals. Whether a sample
-  // draws differs for every oscillator and sample, so each step is made with
-  // selects rather than a branch that could not be predicted.
-  uint32_t state = shared.noiseState;
-  float prev = noisePrev;
-  float next = noiseNext;
-  float slope = noiseSlope;
+  // noiseSample over the block. Where the phase wraps differs for every
+  // oscillator and sample, so rather than branch on it, the draws are counted
+  // first: sample j then holds the value of draw drawn[j] as its next value
+  // and that of the draw before as its previous one, where draw 0 is the value
+  // the block starts with and draw n is the state n multiplications on.
+  int32_t drawn[blockFrames];
+  int32_t count = 0;
   float last = noiseLastPhase;
   for (int j = 0; j < blockFrames; ++j) {
-    const bool draw = last >= readPhase[j];
-    state = draw ? state * 16'807u : state;
-    const float v = static_cast<float>(state & 0x7fffffu) / 8'388'608.0f;
-    prev = draw ? next : prev;
-    next = draw ? v : next;
-    slope = draw ? v - prev : slope;
+    count += last >= readPhase[j] ? 1 : 0;
+    drawn[j] = count;
     last = readPhase[j];
-    s[j] = s[j] + toSingle(prev + static_cast<double>(slope) * readPhase[j]);
   }
-  shared.noiseState = state;
-  noisePrev = prev;
-  noiseNext = next;
-  noiseSlope = slope;
+  const uint32_t state = shared.noiseState;
+  float value[blockFrames + 1];
+  value[0] = noiseNext;
+  for (int n = 1; n <= count; ++n) {
+    // The low 23 bits as a fraction: a value in [0, 1) with 2^23 steps.
+    value[n] = static_cast<float>((state * noisePowers[n]) & 0x7fffffu) / 8'388'608.0f;
+  }
+  float prev[blockFrames];
+  float slope[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) {
+    const int32_t k = drawn[j];
+    const float next = value[k];
+    prev[j] = k >= 1 ? value[k >= 1 ? k - 1 : 0] : noisePrev;
+    slope[j] = k >= 1 ? next - prev[j] : noiseSlope;
+  }
+  for (int j = 0; j < blockFrames; ++j) {
+    // Extrapolated by the stored phase itself (2 to 3 while moving forward).
+    s[j] = s[j] + toSingle(prev[j] + static_cast<double>(slope[j]) * readPhase[j]);
+  }
+  shared.noiseState = state * noisePowers[count];
+  noisePrev = prev[blockFrames - 1];
+  noiseNext = value[count];
+  noiseSlope = slope[blockFrames - 1];
   noiseLastPhase = last;
 }
 
