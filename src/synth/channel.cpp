@@ -166,6 +166,18 @@ void Channel::finishVoices(OscillatorShared& shared) {
   }
 }
 
+int32_t Channel::countNoiseDraws(const OscillatorLanes& lanes) const {
+  int32_t draws = 0;
+  for (int v = 0; v < voiceCount; ++v) {
+    if ((startedVoices >> v & 1u) == 0) continue;
+    const Voice& voice = voices[v];
+    for (int i = 0; i < voice.unisonCount; ++i) {
+      draws += voice.oscillators[i].noiseDraws(lanes.readPhase[voice.firstLane + i]);
+    }
+  }
+  return draws;
+}
+
 bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int firstLane,
                                int count, float* x) {
   // With every voice idle the voice sum is 0, gain and soft clip give exactly 0,

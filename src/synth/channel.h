@@ -64,6 +64,9 @@ struct Channel {
   //    and block to shared.voiceFilters.
   int startVoices(OscillatorLanes& lanes);
   void finishVoices(OscillatorShared& shared);
+  // Between the two: how many values finishVoices will draw from the shared
+  // noise generator.
+  int32_t countNoiseDraws(const OscillatorLanes& lanes) const;
   // 2. After the lanes have run: sums this channel's count lanes from firstLane
   //    into voiceSum and writes the channel filters' 64 inputs to x. False, with
   //    nothing written, when the voices were idle and the filters are at rest:

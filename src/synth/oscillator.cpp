@@ -256,6 +256,28 @@ constexpr std::array<uint32_t, blockFrames + 1> noisePowers = [] {
   return p;
 }();
 
+namespace {
+
+// drawn[j]: the draws made up to and including sample j; returns the block's.
+int32_t countDraws(float lastPhase, const float* readPhase, int32_t* drawn) {
+  int32_t count = 0;
+  float last = lastPhase;
+  for (int j = 0; j < blockFrames; ++j) {
+    count += last >= readPhase[j] ? 1 : 0;
+    drawn[j] = count;
+    last = readPhase[j];
+  }
+  return count;
+}
+
+}  // namespace
+
+int32_t Oscillator::noiseDraws(const float* readPhase) const {
+  if (!noiseOn) return 0;
+  int32_t drawn[blockFrames];
+  return countDraws(noiseLastPhase, readPhase, drawn);
+}
+
 void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, float* s) {
   // noiseSample over the block. Where the phase wraps differs for every
   // oscillator and sample, so rather than branch on it, the draws are counted
@@ -263,13 +285,7 @@ void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, floa
   // and that of the draw before as its previous one, where draw 0 is the value
   // the block starts with and draw n is the state n multiplications on.
   int32_t drawn[blockFrames];
-  int32_t count = 0;
-  float last = noiseLastPhase;
-  for (int j = 0; j < blockFrames; ++j) {
-    count += last >= readPhase[j] ? 1 : 0;
-    drawn[j] = count;
-    last = readPhase[j];
-  }
+  const int32_t count = countDraws(noiseLastPhase, readPhase, drawn);
   const uint32_t state = shared.noiseState;
   float value[blockFrames + 1];
   value[0] = noiseNext;
@@ -293,7 +309,7 @@ void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, floa
   noisePrev = prev[blockFrames - 1];
   noiseNext = value[count];
   noiseSlope = slope[blockFrames - 1];
-  noiseLastPhase = last;
+  noiseLastPhase = readPhase[blockFrames - 1];
 }
 
 void Oscillator::addSamples(const OscillatorLanes& lanes, int lane, const double* scaledAmplitude,

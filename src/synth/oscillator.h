@@ -35,6 +35,10 @@ struct Oscillator {
   void addSamples(const OscillatorLanes& lanes, int lane, const double* scaledAmplitude,
                   OscillatorShared& shared, float* sum);
 
+  // How many values the noise draws over the lane's block (0 with noise off):
+  // what addSamples will take from the shared generator.
+  int32_t noiseDraws(const float* readPhase) const;
+
  private:
   // Adds noiseSample at each of the 64 read phases to s.
   void addNoise(OscillatorShared& shared, const float* readPhase, float* s);

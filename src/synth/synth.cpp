@@ -1,6 +1,8 @@
 // The engine: construction, event dispatch and the block renderer.
 #include "synth/synth.h"
 
+#include <algorithm>
+
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 #include "synth/wavetable_builder.h"
@@ -87,31 +89,21 @@ const float* Synth::renderBlock() {
   master.fill(0);
   reverbBus.fill(0);
 
-  // Every sounding voice's oscillators advance together; their tables and noise
-  // are then read channel by channel and voice by voice, the order in which
-  // they draw from the shared noise generator.
-  OscillatorLanes& oscillators = oscillatorShared.oscillatorLanes;
-  oscillators.clear();
-  int laneCount[channelCount];
-  for (int c = 0; c < channelCount; ++c) {
-    if (channels[c].activityCountdown < 0) continue;  // dormant: costs one comparison
-    laneCount[c] = channels[c].startVoices(oscillators);
-  }
-  oscillators.advance(oscillatorShared.sineTable);
-  VoiceFilterLanes<maxVoiceLanes>& lanes = oscillatorShared.voiceFilters;
-  lanes.clear();
-  int firstLane[channelCount];
-  for (int c = 0; c < channelCount; ++c) {
-    if (channels[c].activityCountdown < 0) continue;
-    firstLane[c] = lanes.count;
-    channels[c].finishVoices(oscillatorShared);
-  }
-  lanes.run();
-  runChannelFilters(firstLane, laneCount);
+  // Every sounding voice's oscillators advance together; their tables and
+  // noise are then read channel by channel and voice by voice. Each channel
+  // starts where the channels before it leave the shared noise generator, so
+  // the shares may run on two threads and still draw the same values.
+  const int split = chooseSplit();
+  Share shares[2] = {{this, 0, split, &oscillatorShared},
+                     {this, split, channelCount, workerShared.get()}};
+  runShares(shares, split, startShare);
+  placeNoise();
+  runShares(shares, split, voiceShare);
+  runChannelFilters();
 
   for (int c = 0; c < channelCount; ++c) {
     Channel& channel = channels[c];
-    if (channel.activityCountdown < 0) continue;
+    if (channel.activityCountdown < 0) continue;  // dormant: costs one comparison
     channel.finish(filterLane[c] < 0 ? nullptr : filtered[filterLane[c]], channelOut.data());
     if ((heardChannels >> c & 1) == 0) continue;
     for (int i = 0; i < 2 * blockFrames; ++i) {
@@ -125,27 +117,115 @@ const float* Synth::renderBlock() {
   return master.data();
 }
 
-void Synth::runChannelFilters(const int* firstLane, const int* laneCount) {
+int Synth::chooseSplit() const {
+  // Below this many sounding oscillators a block takes a few tens of
+  // microseconds, and handing half of it to another thread gains little more
+  // than the handing over costs.
+  constexpr int workerThreshold = 128;
+  int load[channelCount] = {};
+  int total = 0;
+  for (int c = 0; c < channelCount; ++c) {
+    if (channels[c].activityCountdown < 0) continue;
+    for (const Voice& voice : channels[c].voices) {
+      if (voice.ampEnv.stage != Idle) load[c] += voice.unisonCount;
+    }
+    total += load[c];
+  }
+  if (total < workerThreshold) return channelCount;
+  int split = 0;
+  for (int first = 0; split < channelCount && 2 * (first + load[split]) <= total; ++split) {
+    first += load[split];
+  }
+  return split;
+}
+
+void Synth::runShares(Share* shares, int split, void (*pass)(void*)) {
+  if (split == channelCount) {
+    pass(&shares[0]);
+    return;
+  }
+  worker.post(pass, &shares[1]);
+  pass(&shares[0]);
+  worker.wait();
+}
+
+void Synth::startShare(void* context) {
+  const Share& share = *static_cast<Share*>(context);
+  Synth& synth = *share.synth;
+  OscillatorLanes& lanes = share.shared->oscillatorLanes;
+  lanes.clear();
+  for (int c = share.first; c < share.last; ++c) {
+    if (synth.channels[c].activityCountdown < 0) continue;
+    synth.channels[c].startVoices(lanes);
+  }
+  lanes.advance(share.shared->sineTable);
+  for (int c = share.first; c < share.last; ++c) {
+    synth.noiseDraws[c] = 0;
+    if (synth.channels[c].activityCountdown < 0) continue;
+    synth.noiseDraws[c] = synth.channels[c].countNoiseDraws(lanes);
+  }
+}
+
+void Synth::placeNoise() {
+  uint32_t state = oscillatorShared.noiseState;
+  for (int c = 0; c < channelCount; ++c) {
+    noiseStart[c] = state;
+    // state * 16,807^draws, by squaring.
+    uint32_t factor = 16'807u;
+    for (uint32_t n = static_cast<uint32_t>(noiseDraws[c]); n != 0; n >>= 1) {
+      if (n & 1u) state = state * factor;
+      factor = factor * factor;
+    }
+  }
+  oscillatorShared.noiseState = state;
+}
+
+void Synth::voiceShare(void* context) {
+  const Share& share = *static_cast<Share*>(context);
+  Synth& synth = *share.synth;
+  OscillatorShared& shared = *share.shared;
+  const uint32_t noiseAfter = shared.noiseState;
+  VoiceFilterLanes<maxVoiceLanes>& lanes = shared.voiceFilters;
+  lanes.clear();
+  int firstLane[channelCount];
+  int laneCount[channelCount];
+  for (int c = share.first; c < share.last; ++c) {
+    if (synth.channels[c].activityCountdown < 0) continue;
+    firstLane[c] = lanes.count;
+    shared.noiseState = synth.noiseStart[c];
+    synth.channels[c].finishVoices(shared);
+    laneCount[c] = lanes.count - firstLane[c];
+  }
+  shared.noiseState = noiseAfter;
+  lanes.run();
+  for (int c = share.first; c < share.last; ++c) {
+    synth.filterNeeded[c] = false;
+    Channel& channel = synth.channels[c];
+    if (channel.activityCountdown < 0) continue;
+    synth.filterNeeded[c] =
+        channel.shapeFilterInput(lanes, firstLane[c], laneCount[c], synth.filterInput[c]);
+  }
+}
+
+void Synth::runChannelFilters() {
   Channel* filtering[channelCount];
+  float rows[channelCount][blockFrames];
   int count = 0;
   for (int c = 0; c < channelCount; ++c) {
     filterLane[c] = -1;
-    Channel& channel = channels[c];
-    if (channel.activityCountdown < 0) continue;
-    if (channel.shapeFilterInput(oscillatorShared.voiceFilters, firstLane[c], laneCount[c],
-                                 filterInput[count])) {
-      filtering[count] = &channel;
-      filterLane[c] = count++;
-    }
+    if (!filterNeeded[c]) continue;
+    filtering[count] = &channels[c];
+    std::copy_n(filterInput[c], blockFrames, rows[count]);
+    filterLane[c] = count++;
   }
   // As few lanes as hold the channels: an unused lane costs as much as a used one.
   if (count == 0) return;
   if (count <= 4) {
-    filterChannels<4>(filtering, count, filterInput, filtered);
+    filterChannels<4>(filtering, count, rows, filtered);
   } else if (count <= 8) {
-    filterChannels<8>(filtering, count, filterInput, filtered);
+    filterChannels<8>(filtering, count, rows, filtered);
   } else {
-    filterChannels<channelCount>(filtering, count, filterInput, filtered);
+    filterChannels<channelCount>(filtering, count, rows, filtered);
   }
 }
 

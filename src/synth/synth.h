@@ -11,6 +11,7 @@
 #include "synth/engine_block.h"
 #include "synth/note_listener.h"
 #include "synth/oscillator_shared.h"
+#include "synth/render_worker.h"
 #include "synth/reverb.h"
 
 namespace tickwave {
@@ -58,10 +59,37 @@ class Synth {
   void applyAllParams(int channel);
 
  private:
+  // A block's channels in two shares, [0, split) on the calling thread and
+  // [split, 16) on the worker. Each share runs with its own OscillatorShared.
+  struct Share {
+    Synth* synth;
+    int first;
+    int last;
+    OscillatorShared* shared;
+  };
+  // Where to split the block's channels: 16 (no worker) unless there is enough
+  // oscillator work to pay for a second thread.
+  int chooseSplit() const;
+  // Voices start, oscillators advance and the noise draws of each channel are
+  // counted.
+  static void startShare(void* share);
+  // Tables and noise are read (each channel from its own start in the noise
+  // sequence), the voice filters run and the channel filter inputs are formed.
+  static void voiceShare(void* share);
+  // Both passes of a share, on the worker when split.
+  void runShares(Share* shares, int split, void (*pass)(void*));
+  // Where each channel's noise draws start: the generator's state after the
+  // draws of all channels before it.
+  void placeNoise();
   // The channel filters of the block; sets filterLane and filtered.
-  void runChannelFilters(const int* firstLane, const int* laneCount);
-  // Per channel: its row of filterInput and filtered, or -1 when its filters
-  // were skipped.
+  void runChannelFilters();
+
+  std::unique_ptr<OscillatorShared> workerShared = std::make_unique<OscillatorShared>();
+  RenderWorker worker;
+  int32_t noiseDraws[channelCount] = {};
+  uint32_t noiseStart[channelCount] = {};
+  bool filterNeeded[channelCount] = {};
+  // Per channel: its row of filtered, or -1 when its filters were skipped.
   int filterLane[channelCount] = {};
   float filterInput[channelCount][blockFrames] = {};
   float filtered[channelCount][blockFrames] = {};
