@@ -3,7 +3,8 @@
 #  1. a release build with every test: unit tests, golden renders, the command
 #     line, the player end to end under Xvfb and a real PulseAudio server;
 #  2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-#     and the streaming thread's tests under ThreadSanitizer;
+#     and the streaming thread's and the two-thread renderer's tests under
+#     ThreadSanitizer;
 #  3. a minute of the song fuzzer (libFuzzer with ASan and UBSan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +20,8 @@ cmake --build --preset asan-ubsan
 ctest --preset asan-ubsan --label-exclude e2e
 
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target tickwave_player_tests
-ctest --preset tsan --tests-regex '^(SoundSetUp|StartPlayback|StreamThread|LoopingBuffer)\.'
+cmake --build --preset tsan --target tickwave_player_tests tickwave_engine_tests
+ctest --preset tsan --tests-regex '^(SoundSetUp|StartPlayback|StreamThread|LoopingBuffer)\.|^RenderBlock\.TwoThreads'
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -122,6 +122,7 @@ int Synth::chooseSplit() const {
   // microseconds, and handing half of it to another thread gains little more
   // than the handing over costs.
   constexpr int workerThreshold = 128;
+  if (renderThreads < 2) return channelCount;
   int load[channelCount] = {};
   int total = 0;
   for (int c = 0; c < channelCount; ++c) {

@@ -41,6 +41,10 @@ class Synth {
   // shared noise generator) but add nothing to master or the reverb bus: a solo
   // is exactly that channel's share of the mix, reverb included.
   ChannelMask heardChannels = allChannels;
+  // 2: a block with many sounding oscillators renders half its channels on a
+  // second thread; 1: every block renders on the calling thread alone. The
+  // output is the same bit for bit.
+  int renderThreads = 2;
 
   Synth();
   Synth(const Synth&) = delete;

@@ -27,6 +27,7 @@ struct RenderOptions {
   double seconds = -1;
   std::vector<int> solo;  // channels to hear alone; all when empty
   std::vector<int> mute;  // channels to leave out
+  int threads = 2;
 };
 
 ChannelMask channelsHeard(const RenderOptions& options) {
@@ -74,6 +75,7 @@ int runRender(const RenderOptions& options) {
   loadSong(reader, *synth);
   synth->sequencer->start();
   synth->heardChannels = channelsHeard(options);
+  synth->renderThreads = options.threads;
   SampleConverter converter(*synth);
 
   const bool showProgress = isatty(STDERR_FILENO) != 0;
@@ -124,6 +126,10 @@ void addRenderCommand(CLI::App& app) {
       ->delimiter(',')
       ->allow_extra_args(false)
       ->check(CLI::Range(0, 15));
+  cmd->add_option("--threads", options->threads,
+                  "Threads that render a dense block (1 or 2; the sound is the same either way)")
+      ->check(CLI::Range(1, 2))
+      ->capture_default_str();
   cmd->callback([options] { throw CLI::RuntimeError(runRender(*options)); });
 }
 

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "synth/channel.h"
 
@@ -105,6 +109,128 @@ TEST(Oscillator, NoiseOffReturnsZeroAndDrawsNothing) {
   osc.noiseLastPhase = 1.0f;
   EXPECT_EQ(osc.noiseSample(shared, 2.5f), 0.0f);
   EXPECT_EQ(shared.noiseState, 1u);
+}
+
+uint32_t bits(float x) { return std::bit_cast<uint32_t>(x); }
+
+// The phase recurrences read straight from their definitions, one sample at a
+// time, with fmod for both wraps.
+void advanceByDefinition(Oscillator& osc, float inc, float incStep, const float* sine, float* readPhase) {
+  const double m = static_cast<float>(static_cast<double>(osc.fmRatio) * sinePeriod);
+  for (int j = 0; j < 64; ++j) {
+    readPhase[j] = osc.phase;
+    float next;
+    if (osc.fmDepth != 0) {
+      osc.fmPhase = static_cast<float>(std::fmod(static_cast<double>(static_cast<float>(osc.fmPhase + m * inc)), 655'360.0));
+      const float modulator = sine[static_cast<int32_t>(osc.fmPhase)];
+      next = static_cast<float>(osc.phase + (1 + modulator * static_cast<double>(osc.fmDepth)) * inc);
+    } else {
+      next = osc.phase + inc;
+    }
+    inc = inc + incStep;
+    osc.phase = static_cast<float>(std::fmod(static_cast<double>(next), 1.0) + 2);
+  }
+}
+
+// Oscillators advanced side by side (in vector lanes where their block is
+// ordinary, one by one where not) against the definition: slow and fast,
+// rising and falling, with and without FM, deep and negative FM, phases and
+// modulator phases outside their usual ranges, over several blocks.
+TEST(OscillatorLanes, AdvanceFollowsTheDefinitionInEveryLane) {
+  const float frequencies[] = {30, 440, 2'000, 9'000, 30'000, 50'000};
+  const float depths[] = {0, 0.3f, 1, 3, -2};
+  const float ratios[] = {0.37f, 3.7f, 17};
+  const float phases[] = {0.1f, 2.5f, 2.999f, 7.3f, -0.4f};
+  const float fmPhases[] = {0, 1'234, 655'359, 700'000};
+  auto lanes = std::make_unique<OscillatorLanes>();
+  NumberedTables t;
+  const float* sine = sharedSineTable();
+  std::vector<Oscillator> byLanes;
+  std::vector<float> frequency;
+  int n = 0;
+  for (float f : frequencies) {
+    for (float depth : depths) {
+      Oscillator osc = t.osc;
+      osc.fmDepth = depth;
+      osc.fmRatio = ratios[n % 3];
+      osc.phase = phases[n % 5];
+      osc.fmPhase = fmPhases[n % 4];
+      byLanes.push_back(osc);
+      frequency.push_back(f);
+      ++n;
+    }
+  }
+  // Half a period per sample from 2.5: the phase lands exactly on 3, which
+  // wraps to 2.
+  Oscillator half = t.osc;
+  half.phase = 2.5f;
+  byLanes.push_back(half);
+  frequency.push_back(22'050);
+  std::vector<Oscillator> byDefinition = byLanes;
+  for (int block = 0; block < 6; ++block) {
+    lanes->clear();
+    std::vector<float> inc;
+    std::vector<float> incStep;
+    for (size_t i = 0; i < byLanes.size(); ++i) {
+      const bool steady = frequency[i] == 22'050;
+      const float f = steady ? frequency[i] : frequency[i] * (1 + 0.1f * static_cast<float>(block));
+      // A voice ramps between two positive frequencies over the block.
+      const float end = steady ? f : f * (i % 2 ? 1.3f : 0.7f);
+      const int lane = lanes->add(byLanes[i], f, (end - f) / 64);
+      inc.push_back(lanes->inc[lane]);
+      incStep.push_back(lanes->incStep[lane]);
+    }
+    lanes->advance(sine);
+    for (size_t i = 0; i < byLanes.size(); ++i) {
+      float expected[64];
+      advanceByDefinition(byDefinition[i], inc[i], incStep[i], sine, expected);
+      for (int j = 0; j < 64; ++j) {
+        ASSERT_EQ(bits(lanes->readPhase[i][j]), bits(expected[j])) << "oscillator " << i << " block " << block << " sample " << j;
+      }
+      ASSERT_EQ(bits(byLanes[i].phase), bits(byDefinition[i].phase)) << i;
+      ASSERT_EQ(bits(byLanes[i].fmPhase), bits(byDefinition[i].fmPhase)) << i;
+    }
+  }
+}
+
+// The noise over a block, counted ahead, against noiseSample one sample at a
+// time: forward runs, wraps, backward steps and a stall, from two start states.
+TEST(Oscillator, BlockNoiseEqualsSampleBySampleNoise) {
+  auto lanes = std::make_unique<OscillatorLanes>();
+  const std::vector<float> zeros(4 * 801, 0.0f);
+  lanes->table[0] = zeros.data();
+  lanes->length[0] = 801;
+  float phase = 2.0f;
+  for (int j = 0; j < 64; ++j) {
+    const float step = j % 17 == 5 ? -0.3f : j == 40 ? 0.0f : 0.07f + 0.01f * static_cast<float>(j % 5);
+    phase = phase + step;
+    if (phase >= 3) phase = phase - 1;
+    lanes->readPhase[0][j] = phase;
+  }
+  double scaled[64];
+  std::fill_n(scaled, 64, 1.0);
+  for (const uint32_t start : {1u, 0x9e3779b9u}) {
+    Oscillator byBlock;
+    byBlock.noiseOn = true;
+    byBlock.noiseLastPhase = 1.0f;
+    Oscillator bySample = byBlock;
+    auto blockShared = std::make_unique<OscillatorShared>();
+    auto sampleShared = std::make_unique<OscillatorShared>();
+    blockShared->noiseState = sampleShared->noiseState = start;
+    for (int block = 0; block < 3; ++block) {
+      float sum[64] = {};
+      byBlock.addSamples(*lanes, 0, scaled, *blockShared, sum);
+      for (int j = 0; j < 64; ++j) {
+        const float expected = 0.0f + static_cast<float>(1.0 * (0.0f + bySample.noiseSample(*sampleShared, lanes->readPhase[0][j])));
+        ASSERT_EQ(bits(sum[j]), bits(expected)) << "block " << block << " sample " << j;
+      }
+      ASSERT_EQ(blockShared->noiseState, sampleShared->noiseState);
+      EXPECT_EQ(bits(byBlock.noisePrev), bits(bySample.noisePrev));
+      EXPECT_EQ(bits(byBlock.noiseNext), bits(bySample.noiseNext));
+      EXPECT_EQ(bits(byBlock.noiseSlope), bits(bySample.noiseSlope));
+      EXPECT_EQ(bits(byBlock.noiseLastPhase), bits(bySample.noiseLastPhase));
+    }
+  }
 }
 
 TEST(Oscillator, SineTableHoldsOnePeriodOfSinglePrecisionPi) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -81,6 +82,33 @@ TEST(Dispatch, NoteOnsDifferingOnlyInTheUnreadByteSoundAlike) {
     return out;
   };
   EXPECT_EQ(render(imageA), render(imageB));
+}
+
+// Dense passages render half their channels on a second thread. The song moves
+// from dense to sparse and back, so the split between the threads moves, and
+// it mixes noise (whose draws must keep their order across the threads), FM,
+// idle and dormant channels.
+TEST(RenderBlock, TwoThreadsRenderExactlyAsOne) {
+  SongBuilder song;
+  for (int c = 0; c < 12; ++c) {
+    song.set(c, ParamId::Waveform, static_cast<uint8_t>(c % 4)).set(c, ParamId::UnisonCount, 16)
+        .set(c, ParamId::UnisonSpread, 25).set(c, ParamId::Noise, c % 3 == 0 ? 1 : 0)
+        .set(c, ParamId::FmDepth, c % 2 == 0 ? 30 : 0).set(c, ParamId::ChannelGain, 10)
+        .set(c, ParamId::AmpEnvAttack, 5).set(c, ParamId::AmpEnvRelease, 20);
+    for (int v = 0; v < 1 + c % 4; ++v) {
+      song.note(c, static_cast<uint8_t>(30 + 2 * c + 7 * v), 5 * c + 11 * v, 120 + 37 * (c % 5) + 9 * v);
+    }
+    song.note(c, static_cast<uint8_t>(50 + c), 400 + 3 * c, 520);
+  }
+  auto one = loaded(song);
+  auto two = loaded(song);
+  one->renderThreads = 1;
+  for (int block = 0; block < 700; ++block) {
+    const float* a = one->renderBlock();
+    const float* b = two->renderBlock();
+    ASSERT_EQ(std::memcmp(a, b, 128 * sizeof(float)), 0) << "block " << block;
+  }
+  EXPECT_EQ(one->oscillatorShared.noiseState, two->oscillatorShared.noiseState);
 }
 
 TEST(RenderBlock, AdvancesTheTickWhetherPlayingOrNot) {
