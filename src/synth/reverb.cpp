@@ -73,13 +73,34 @@ void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples
       input[j][c] = in[c / 8][j];
     }
   }
+  // The tuned damping halves both terms. Every value a line holds is flushed,
+  // so a multiple of 2^-126, and for two such values the double sum of their
+  // halves rounds to the same single as their single sum halved: the sum is
+  // exact in double unless one term is below 2^-29 of the other, and then
+  // neither rounding can land on a halfway point. The damping loop, which
+  // every frame waits for, then needs no conversions.
+  bool halves = true;
+  for (int c = 0; c < combLanes; ++c) {
+    halves = halves && line[c]->dampOld == 0.5f && line[c]->dampNew == 0.5f;
+  }
+  CombFloats store[blockFrames];
+  if (halves) {
+    for (int j = 0; j < blockFrames; ++j) {
+      filterStore = flushLanes((filterStore + out[j]) * 0.5f);
+      store[j] = filterStore;
+    }
+  } else {
+    for (int j = 0; j < blockFrames; ++j) {
+      const CombDoubles damped = TICKWAVE_WIDEN(filterStore, CombLanes) * dampOld +
+                                 TICKWAVE_WIDEN(out[j], CombLanes) * dampNew;
+      filterStore = flushLanes(TICKWAVE_NARROW(damped, CombLanes));
+      store[j] = filterStore;
+    }
+  }
   CombFloats written[blockFrames];
   for (int j = 0; j < blockFrames; ++j) {
-    const CombDoubles damped =
-        TICKWAVE_WIDEN(filterStore, CombLanes) * dampOld + TICKWAVE_WIDEN(out[j], CombLanes) * dampNew;
-    filterStore = flushLanes(TICKWAVE_NARROW(damped, CombLanes));
     const CombDoubles fed =
-        TICKWAVE_WIDEN(filterStore, CombLanes) * feedback + TICKWAVE_WIDEN(input[j], CombLanes);
+        TICKWAVE_WIDEN(store[j], CombLanes) * feedback + TICKWAVE_WIDEN(input[j], CombLanes);
     written[j] = flushLanes(TICKWAVE_NARROW(fed, CombLanes));
   }
   for (int c = 0; c < combLanes; ++c) {
