@@ -2,7 +2,9 @@
 #include "synth/channel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
@@ -62,9 +64,13 @@ void echoRun(EchoLine& line, float pan, const float* y, float* out, int count) {
 }
 
 bool allFinite(const float* y) {
-  bool finite = true;
-  for (int i = 0; i < blockFrames; ++i) finite = finite && std::isfinite(y[i]);
-  return finite;
+  // A float is infinite or NaN when its exponent bits are all set. Every sample
+  // is tested (no early exit), so the loop runs several at a time.
+  uint32_t nonFinite = 0;
+  for (int i = 0; i < blockFrames; ++i) {
+    nonFinite |= (std::bit_cast<uint32_t>(y[i]) & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+  }
+  return nonFinite == 0;
 }
 
 // One side's echo over the block (y is 0 throughout when null).
@@ -77,7 +83,7 @@ void echoBlock(EchoLine& line, float pan, const float* y, float* out) {
   // all their time here; only the position moves.
   if (line.feedback == 0 && line.quietWrites >= std::max(line.length, 1) && allFinite(y)) {
     for (int i = 0; i < blockFrames; ++i) out[i] = toSingle(static_cast<double>(pan) * y[i] + 0.0);
-    for (int i = 0; i < blockFrames; ++i) line.advance();
+    line.advanceBy(blockFrames);
     line.quietWrites += blockFrames;
     return;
   }

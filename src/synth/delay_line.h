@@ -54,6 +54,13 @@ struct DelayLine {
     if (position >= length) position = 0;
   }
 
+  // As steps calls of advance (steps >= 1). A length of 0 wraps like 1; a
+  // position at or past the length wraps to 0 on the first step.
+  void advanceBy(int32_t steps) {
+    const int32_t wrap = length > 1 ? length : 1;
+    position = position >= wrap ? (steps - 1) % wrap : (position + steps) % wrap;
+  }
+
   float combStep(float in) {
     const float out = buffer[position];
     filterStore = flushDenormal(

@@ -72,6 +72,23 @@ TEST(DelayLine, LengthZeroDelaysByOneSample) {
   EXPECT_EQ(line.position, 0);
 }
 
+TEST(DelayLine, AdvanceByMovesAsManySingleSteps) {
+  for (const int32_t length : {0, 1, 2, 5, 63, 64, 65, 1'000}) {
+    for (const int32_t position : {0, 1, length - 1, length, length + 3}) {
+      if (position < 0) continue;
+      for (const int32_t steps : {1, 2, 64, 200}) {
+        DelayLine<16> stepped;
+        stepped.length = length;
+        stepped.position = position;
+        DelayLine<16> jumped = stepped;
+        for (int i = 0; i < steps; ++i) stepped.advance();
+        jumped.advanceBy(steps);
+        EXPECT_EQ(jumped.position, stepped.position) << length << " " << position << " " << steps;
+      }
+    }
+  }
+}
+
 TEST(DelayLine, PositionPastAShortenedLengthIsUsedOnceThenWraps) {
   DelayLine<16> line;
   line.length = 10;
