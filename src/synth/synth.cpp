@@ -94,11 +94,13 @@ const float* Synth::renderBlock() {
   // starts where the channels before it leave the shared noise generator, so
   // the shares may run on two threads and still draw the same values.
   const int split = chooseSplit();
-  Share shares[2] = {{this, 0, split, &oscillatorShared},
-                     {this, split, channelCount, workerShared.get()}};
+  const bool twoShares = split < channelCount;
+  Share shares[2] = {{this, 0, split, twoShares, &oscillatorShared},
+                     {this, split, channelCount, twoShares, workerShared.get()}};
   runShares(shares, split, startShare);
-  placeNoise();
+  if (twoShares) placeNoise();
   runShares(shares, split, voiceShare);
+  if (twoShares) oscillatorShared.noiseState = noiseEnd;
   runChannelFilters();
 
   for (int c = 0; c < channelCount; ++c) {
@@ -160,6 +162,7 @@ void Synth::startShare(void* context) {
     synth.channels[c].startVoices(lanes);
   }
   lanes.advance(share.shared->sineTable);
+  if (!share.split) return;  // one share draws its noise in order anyway
   for (int c = share.first; c < share.last; ++c) {
     synth.noiseDraws[c] = 0;
     if (synth.channels[c].activityCountdown < 0) continue;
@@ -178,14 +181,13 @@ void Synth::placeNoise() {
       factor = factor * factor;
     }
   }
-  oscillatorShared.noiseState = state;
+  noiseEnd = state;
 }
 
 void Synth::voiceShare(void* context) {
   const Share& share = *static_cast<Share*>(context);
   Synth& synth = *share.synth;
   OscillatorShared& shared = *share.shared;
-  const uint32_t noiseAfter = shared.noiseState;
   VoiceFilterLanes<maxVoiceLanes>& lanes = shared.voiceFilters;
   lanes.clear();
   int firstLane[channelCount];
@@ -193,11 +195,10 @@ void Synth::voiceShare(void* context) {
   for (int c = share.first; c < share.last; ++c) {
     if (synth.channels[c].activityCountdown < 0) continue;
     firstLane[c] = lanes.count;
-    shared.noiseState = synth.noiseStart[c];
+    if (share.split) shared.noiseState = synth.noiseStart[c];
     synth.channels[c].finishVoices(shared);
     laneCount[c] = lanes.count - firstLane[c];
   }
-  shared.noiseState = noiseAfter;
   lanes.run();
   for (int c = share.first; c < share.last; ++c) {
     synth.filterNeeded[c] = false;

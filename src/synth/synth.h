@@ -69,6 +69,7 @@ class Synth {
     Synth* synth;
     int first;
     int last;
+    bool split;  // two shares: each channel's noise starts from noiseStart
     OscillatorShared* shared;
   };
   // Where to split the block's channels: 16 (no worker) unless there is enough
@@ -83,7 +84,7 @@ class Synth {
   // Both passes of a share, on the worker when split.
   void runShares(Share* shares, int split, void (*pass)(void*));
   // Where each channel's noise draws start: the generator's state after the
-  // draws of all channels before it.
+  // draws of all channels before it; noiseEnd after all of them.
   void placeNoise();
   // The channel filters of the block; sets filterLane and filtered.
   void runChannelFilters();
@@ -92,6 +93,7 @@ class Synth {
   RenderWorker worker;
   int32_t noiseDraws[channelCount] = {};
   uint32_t noiseStart[channelCount] = {};
+  uint32_t noiseEnd = 0;
   bool filterNeeded[channelCount] = {};
   // Per channel: its row of filtered, or -1 when its filters were skipped.
   int filterLane[channelCount] = {};
