@@ -47,11 +47,12 @@ start_base=$(mean "$base render $songs/full-tables.bin --seconds 0.0015 -o $song
 # The built-in song, whole, on one core.
 song_seconds=$($now info $songs/builtin.bin | awk '/^length:/ {print $2}')
 song_seconds=$(python3 -c "print(float('$song_seconds') + 5)")
-render_now=$(mean "taskset -c 0 $now render $songs/builtin.bin -o $songs/o.wav")
+render_now=$(mean "taskset -c 0 $now render $songs/builtin.bin --threads 1 -o $songs/o.wav")
 render_base=$(mean "taskset -c 0 $base render $songs/builtin.bin -o $songs/o.wav")
-# The heaviest load, 5 seconds: the whole machine and one core.
+# The heaviest load, 5 seconds: the whole machine (two render threads) and one
+# core (one render thread).
 heavy_now=$(mean "$now render $songs/heaviest.bin --seconds 5 -o $songs/o.wav")
-heavy_now1=$(mean "taskset -c 0 $now render $songs/heaviest.bin --seconds 5 -o $songs/o.wav")
+heavy_now1=$(mean "taskset -c 0 $now render $songs/heaviest.bin --seconds 5 --threads 1 -o $songs/o.wav")
 heavy_base=$(mean "taskset -c 0 $base render $songs/heaviest.bin --seconds 5 -o $songs/o.wav")
 mem_now=$(peak_mb $now render $songs/builtin.bin -o $songs/o.wav)
 mem_base=$(peak_mb $base render $songs/builtin.bin -o $songs/o.wav)
@@ -62,7 +63,7 @@ printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1.
 printf '| %-44s | %12.3f s | %12.3f s | %10s |\n' "start-up to the first block (full tables)" "$start_now" "$start_base" "$(ratio "$start_base" "$start_now")"
 printf '| %-44s | %10.1f x rt | %10.1f x rt | %10s |\n' "built-in song render, one core" \
   "$(python3 -c "print($song_seconds / $render_now)")" "$(python3 -c "print($song_seconds / $render_base)")" "$(ratio "$render_base" "$render_now")"
-printf '| %-44s | %10.2f x rt | %14s | %10s |\n' "heaviest load, whole machine" "$(python3 -c "print(5 / $heavy_now)")" "" ""
+printf '| %-44s | %10.2f x rt | %14s | %10s |\n' "heaviest load, whole machine (2 threads)" "$(python3 -c "print(5 / $heavy_now)")" "" ""
 printf '| %-44s | %10.2f x rt | %10.2f x rt | %10s |\n' "heaviest load, one core" \
   "$(python3 -c "print(5 / $heavy_now1)")" "$(python3 -c "print(5 / $heavy_base)")" "$(ratio "$heavy_base" "$heavy_now1")"
 printf '| %-44s | %11s MB | %11s MB | %10s |\n' "peak memory, render of the built-in song" "$mem_now" "$mem_base" "$(ratio "$mem_base" "$mem_now")"
