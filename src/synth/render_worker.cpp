@@ -5,8 +5,10 @@ namespace tickwave {
 
 namespace {
 
-// Loads of an atomic before sleeping on it: a few microseconds.
-constexpr int spinLimit = 4'000;
+// Loads of an atomic before sleeping on it: about a hundred microseconds, longer
+// than the two shares of a block differ, since waking a sleeping thread can
+// take as long again.
+constexpr int spinLimit = 100'000;
 
 // Waits until value no longer holds old; returns the new value.
 uint32_t awaitChange(const std::atomic<uint32_t>& value, uint32_t old) {
