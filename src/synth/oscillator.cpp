@@ -377,6 +377,11 @@ void renderUnison(Oscillator* oscillators, int count, const float* startFrequenc
 void scaleAmplitude(float start, float step, double* scaled) {
   // The amplitude ramps in single precision; 0.00025 * amplitude is the first
   // product of each sample's 0.00025 * amplitude * s, formed in double.
+  if (step == 0 && !std::signbit(start)) {
+    // start + 0 is start: a held level needs no chain of additions.
+    std::fill_n(scaled, blockFrames, 0.00025 * start);
+    return;
+  }
   float a = start;
   for (int j = 0; j < blockFrames; ++j, a = a + step) scaled[j] = 0.00025 * a;
 }
