@@ -53,11 +53,18 @@ float EnvelopeLfo::stepRamp() {
   } else {
     advance = true;
   }
-  const double lfo = std::sin(static_cast<double>(lfoPhase));
+  // Most envelopes run without an LFO (depth +0). The sine is then skipped where
+  // its value cannot show: (sin + 1) * 0.5 * +0 is +0 exactly, and sin * +0 is a
+  // zero that leaves any nonzero level unchanged. Only a zero level takes the
+  // sign of the sine, and then it is computed.
+  const bool noLfo = lfoDepth == 0 && !std::signbit(lfoDepth) && std::isfinite(lfoPhase);
   if (unipolar) {
-    return toSingle(((lfo + 1) * 0.5 * lfoDepth + level) * scale);
+    const double wave = noLfo ? 0.0 : (std::sin(static_cast<double>(lfoPhase)) + 1) * 0.5 * lfoDepth;
+    return toSingle((wave + level) * scale);
   }
-  return toSingle(lfo * lfoDepth + static_cast<double>(level) * scale);
+  const double held = static_cast<double>(level) * scale;
+  if (noLfo && held != 0) return toSingle(held);
+  return toSingle(std::sin(static_cast<double>(lfoPhase)) * lfoDepth + held);
 }
 
 float EnvelopeLfo::step() {
