@@ -2,6 +2,7 @@
 #include "synth/biquad.h"
 
 #include <cmath>
+#include <limits>
 
 #include "synth/engine_block.h"
 #include "synth/flush_denormal.h"
@@ -25,6 +26,11 @@ double designFrequency(float hz, bool lowPass) {
 
 void Biquad::setFrequency(float hz) {
   frequency = hz;
+  // The coefficients depend only on the frequency, the damping and the type.
+  if (hz == designedFrequency && damping == designedDamping && lowPass == designedLowPass) return;
+  designedFrequency = hz;
+  designedDamping = damping;
+  designedLowPass = lowPass;
   const double r = damping;
   const double w = static_cast<double>(pi) * designFrequency(hz, lowPass != 0) / sampleRate;
   const double a = std::tan(w);
@@ -66,6 +72,7 @@ float Biquad::processSample(float x) {
 void Biquad::clear() {
   b0 = b1 = b2 = a1 = a2 = 0;
   x1 = x2 = y1 = y2 = 0;
+  designedFrequency = std::numeric_limits<float>::quiet_NaN();
   setFrequency(frequency);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "synth/engine_block.h"
 #include "synth/flush_denormal.h"
@@ -22,6 +23,11 @@ struct Biquad {
   float x2 = 0;
   float y1 = 0;
   float y2 = 0;
+  // The frequency, damping and type the coefficients were last designed for
+  // (NaN: none), so a section retuned to the same frequency keeps them.
+  float designedFrequency = std::numeric_limits<float>::quiet_NaN();
+  float designedDamping = std::numeric_limits<float>::quiet_NaN();
+  uint8_t designedLowPass = 0;
 
   // Stores the frequency and recomputes the coefficients; the state stays.
   void setFrequency(float hz);

@@ -2,6 +2,7 @@
 #include "synth/voice.h"
 
 #include <cmath>
+#include <limits>
 
 #include "synth/numbers.h"
 
@@ -19,6 +20,7 @@ double noteFrequency(float pitch) { return std::exp2((pitch + noteOffset) / 12);
 
 Voice::Voice() {
   stepGate.fill(1.0f);
+  lastPitch.fill(std::numeric_limits<float>::quiet_NaN());  // no frequency computed yet
   filter.damping = 1.4f;
   filter.lowPass = 1;
   filter.setFrequency(filter.frequency);
@@ -47,6 +49,7 @@ void Voice::start(int32_t noteNumber) {
     pitchMods[i].level = 0;
     const float pitch = toSingle(noteNumber + static_cast<double>(unisonOffset(i)));
     lastFrequency[i] = toSingle(noteFrequency(pitch));
+    lastPitch[i] = pitch;
     // The unison oscillators start spread over the first quarter of a period.
     Oscillator& osc = oscillators[i];
     osc.phase = toSingle(static_cast<double>(i) / (4 * unisonCount));
@@ -81,7 +84,9 @@ bool Voice::startBlock(OscillatorLanes& lanes) {
     const float f0 = lastFrequency[i];
     const float m = pitchMods[i].stepRamp();
     const float pitch = toSingle(note + static_cast<double>(unisonOffset(i)) + m);
-    const float f = toSingle(noteFrequency(pitch));
+    // A held pitch (no vibrato, no ramp) keeps its frequency.
+    const float f = pitch == lastPitch[i] ? f0 : toSingle(noteFrequency(pitch));
+    lastPitch[i] = pitch;
     lastFrequency[i] = f;
     lanes.add(oscillators[i], f0, toSingle((static_cast<double>(f) - f0) * 0.015625));
   }

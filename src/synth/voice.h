@@ -16,6 +16,7 @@ struct Voice {
   std::array<Oscillator, maxUnison> oscillators;
   std::array<EnvelopeLfo, maxUnison> pitchMods;  // output in semitones
   std::array<float, maxUnison> lastFrequency{};  // Hz at the end of the previous block
+  std::array<float, maxUnison> lastPitch{};      // the note number lastFrequency sounds
   EnvelopeLfo ampEnv;
   float lastAmplitude = 0;
   EnvelopeLfo filterEnv;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tickwave {
@@ -42,6 +43,33 @@ TEST(Biquad, CoefficientsMatchReferenceTable) {
 
 namespace tickwave {
 namespace {
+
+// A section retuned to the frequency it has keeps its coefficients; any change
+// of frequency, damping or type, and a clear, designs them again.
+TEST(Biquad, RetuningDesignsAgainWhateverChanged) {
+  const auto designed = [](bool lowPass, float damping, float hz) {
+    Biquad f;
+    f.lowPass = lowPass;
+    f.damping = damping;
+    f.setFrequency(hz);
+    return std::array<float, 5>{f.b0, f.b1, f.b2, f.a1, f.a2};
+  };
+  const auto coefficients = [](const Biquad& f) { return std::array<float, 5>{f.b0, f.b1, f.b2, f.a1, f.a2}; };
+  Biquad f;
+  f.setFrequency(1'000);
+  f.setFrequency(1'000);
+  EXPECT_EQ(coefficients(f), designed(true, 1.4f, 1'000));
+  f.damping = 0.3f;
+  f.setFrequency(1'000);
+  EXPECT_EQ(coefficients(f), designed(true, 0.3f, 1'000));
+  f.lowPass = 0;
+  f.setFrequency(1'000);
+  EXPECT_EQ(coefficients(f), designed(false, 0.3f, 1'000));
+  f.setFrequency(2'000);
+  EXPECT_EQ(coefficients(f), designed(false, 0.3f, 2'000));
+  f.clear();
+  EXPECT_EQ(coefficients(f), designed(false, 0.3f, 2'000));
+}
 
 TEST(Biquad, HighPassAtZeroPassesInputUnchanged) {
   Biquad f;
