@@ -185,15 +185,20 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
     inc = inc + incStep;
   }
 
-  Floats modulator[blockFrames] = {};
-  for (int j = 0; j < blockFrames; ++j) {
-    for (int o = 0; o < chunk.count; ++o) modulator[j][o] = sineTable[sineIndex[j][o]];
-  }
-
+  // Each frame's sine values are requested a few frames ahead of their use, so
+  // the fetches from the large table overlap the phase arithmetic.
+  constexpr int ahead = 8;
+  const auto request = [&](int j) {
+    for (int o = 0; o < chunk.count; ++o) __builtin_prefetch(sineTable + sineIndex[j][o]);
+  };
+  for (int j = 0; j < ahead; ++j) request(j);
   Floats readPhase[blockFrames];
   for (int j = 0; j < blockFrames; ++j) {
+    if (j + ahead < blockFrames) request(j + ahead);
+    Floats modulator = {};
+    for (int o = 0; o < chunk.count; ++o) modulator[o] = sineTable[sineIndex[j][o]];
     readPhase[j] = phase;
-    const Doubles step = (1 + TICKWAVE_WIDEN(modulator[j], L) * depth) * TICKWAVE_WIDEN(incAt[j], L);
+    const Doubles step = (1 + TICKWAVE_WIDEN(modulator, L) * depth) * TICKWAVE_WIDEN(incAt[j], L);
     const Floats next = TICKWAVE_NARROW(TICKWAVE_WIDEN(phase, L) + step, L);
     // A backward step lands in 1..2: fmod(x, 1) + 2 is then x + 1.
     phase = next < 2 ? next + 1 : next >= 3 ? next - 1 : next;
