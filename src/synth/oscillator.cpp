@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -264,15 +265,20 @@ constexpr std::array<uint32_t, blockFrames + 1> noisePowers = [] {
 namespace {
 
 // drawn[j]: the draws made up to and including sample j; returns the block's.
+// Bit j of a mask marks a draw at sample j, so drawn[j] counts the bits up to j:
+// no loop carries a running count from sample to sample.
 int32_t countDraws(float lastPhase, const float* readPhase, int32_t* drawn) {
-  int32_t count = 0;
-  float last = lastPhase;
+  float before[blockFrames];
+  before[0] = lastPhase;
+  std::copy_n(readPhase, blockFrames - 1, before + 1);
+  uint64_t draws = 0;
   for (int j = 0; j < blockFrames; ++j) {
-    count += last >= readPhase[j] ? 1 : 0;
-    drawn[j] = count;
-    last = readPhase[j];
+    draws |= static_cast<uint64_t>(before[j] >= readPhase[j] ? 1 : 0) << j;
   }
-  return count;
+  for (int j = 0; j < blockFrames; ++j) {
+    drawn[j] = std::popcount(draws << (blockFrames - 1 - j));
+  }
+  return std::popcount(draws);
 }
 
 }  // namespace
