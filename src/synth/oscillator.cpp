@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "synth/flush_denormal.h"
@@ -189,6 +190,8 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
   // Each frame's sine values are requested a few frames ahead of their use, so
   // the fetches from the large table overlap the phase arithmetic.
   constexpr int ahead = 8;
+  // Every lane is read, still ones too (their modulator stays at entry 0), so
+  // the reads of a frame can be one gather.
   const auto request = [&](int j) {
     for (int o = 0; o < chunk.count; ++o) __builtin_prefetch(sineTable + sineIndex[j][o]);
   };
@@ -197,7 +200,7 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
   for (int j = 0; j < blockFrames; ++j) {
     if (j + ahead < blockFrames) request(j + ahead);
     Floats modulator = {};
-    for (int o = 0; o < chunk.count; ++o) modulator[o] = sineTable[sineIndex[j][o]];
+    for (int o = 0; o < L::width; ++o) modulator[o] = sineTable[sineIndex[j][o]];
     readPhase[j] = phase;
     const Doubles step = (1 + TICKWAVE_WIDEN(modulator, L) * depth) * TICKWAVE_WIDEN(incAt[j], L);
     const Floats next = TICKWAVE_NARROW(TICKWAVE_WIDEN(phase, L) + step, L);
@@ -271,9 +274,17 @@ int32_t countDraws(float lastPhase, const float* readPhase, int32_t* drawn) {
   float before[blockFrames];
   before[0] = lastPhase;
   std::copy_n(readPhase, blockFrames - 1, before + 1);
+  uint8_t drawsAt[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) drawsAt[j] = before[j] >= readPhase[j] ? 1 : 0;
+  // Eight 0-or-1 bytes times this constant leave their bits, in order, in the
+  // top byte of the product (bytes read little-endian).
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint64_t gather = 0x0102040810204080ull;
   uint64_t draws = 0;
-  for (int j = 0; j < blockFrames; ++j) {
-    draws |= static_cast<uint64_t>(before[j] >= readPhase[j] ? 1 : 0) << j;
+  for (int k = 0; k < blockFrames / 8; ++k) {
+    uint64_t bytes;
+    std::memcpy(&bytes, drawsAt + 8 * k, 8);
+    draws |= (bytes * gather >> 56) << (8 * k);
   }
   for (int j = 0; j < blockFrames; ++j) {
     drawn[j] = std::popcount(draws << (blockFrames - 1 - j));
