@@ -56,6 +56,8 @@ TEST(Allocation, NoneWhileRenderingTheBuiltinSongOrTheFixtures) {
   for (const auto& fixture : testing::fixtureSongs()) {
     EXPECT_EQ(countAllocationsWhileRendering(fixture.song.image(), 3 * 689), 0) << fixture.name;
   }
+  // Dense enough to render on two threads.
+  EXPECT_EQ(countAllocationsWhileRendering(testing::heaviestLoad().song.image(), 689), 0) << "heaviest load";
 }
 
 }  // namespace
