@@ -324,22 +324,24 @@ void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, floa
     // The low 23 bits as a fraction: a value in [0, 1) with 2^23 steps.
     value[n] = static_cast<float>((state * noisePowers[n]) & 0x7fffffu) / 8'388'608.0f;
   }
-  float prev[blockFrames];
-  float slope[blockFrames];
-  for (int j = 0; j < blockFrames; ++j) {
-    const int32_t k = drawn[j];
-    const float next = value[k];
-    prev[j] = k >= 1 ? value[k >= 1 ? k - 1 : 0] : noisePrev;
-    slope[j] = k >= 1 ? next - prev[j] : noiseSlope;
+  // After n draws the noise extrapolates from prevAfter[n] along slopeAfter[n].
+  float prevAfter[blockFrames + 1];
+  float slopeAfter[blockFrames + 1];
+  prevAfter[0] = noisePrev;
+  slopeAfter[0] = noiseSlope;
+  for (int n = 1; n <= count; ++n) {
+    prevAfter[n] = value[n - 1];
+    slopeAfter[n] = value[n] - value[n - 1];
   }
   for (int j = 0; j < blockFrames; ++j) {
     // Extrapolated by the stored phase itself (2 to 3 while moving forward).
-    s[j] = s[j] + toSingle(prev[j] + static_cast<double>(slope[j]) * readPhase[j]);
+    const int32_t k = drawn[j];
+    s[j] = s[j] + toSingle(prevAfter[k] + static_cast<double>(slopeAfter[k]) * readPhase[j]);
   }
   shared.noiseState = state * noisePowers[count];
-  noisePrev = prev[blockFrames - 1];
+  noisePrev = prevAfter[count];
   noiseNext = value[count];
-  noiseSlope = slope[blockFrames - 1];
+  noiseSlope = slopeAfter[count];
   noiseLastPhase = readPhase[blockFrames - 1];
 }
 
