@@ -59,7 +59,8 @@ float EnvelopeLfo::stepRamp() {
   // sign of the sine, and then it is computed.
   const bool noLfo = lfoDepth == 0 && !std::signbit(lfoDepth) && std::isfinite(lfoPhase);
   if (unipolar) {
-    const double wave = noLfo ? 0.0 : (std::sin(static_cast<double>(lfoPhase)) + 1) * 0.5 * lfoDepth;
+    const double wave =
+        noLfo ? 0.0 : (std::sin(static_cast<double>(lfoPhase)) + 1) * 0.5 * lfoDepth;
     return toSingle((wave + level) * scale);
   }
   const double held = static_cast<double>(level) * scale;

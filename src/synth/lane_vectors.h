@@ -27,20 +27,20 @@ struct Lanes {
 // Index lists for one stage of a 16 x 16 transpose: rows i and i + d (bit d
 // of i clear) swap their off-diagonal d-wide blocks.
 #define TICKWAVE_LANE(l, d, low) ((l & d) ? 16 + (low ? l - d : l) : (low ? l : l + d))
-#define TICKWAVE_STAGE_INDICES(d, low)                                                     \
-  TICKWAVE_LANE(0, d, low), TICKWAVE_LANE(1, d, low), TICKWAVE_LANE(2, d, low),             \
-      TICKWAVE_LANE(3, d, low), TICKWAVE_LANE(4, d, low), TICKWAVE_LANE(5, d, low),         \
-      TICKWAVE_LANE(6, d, low), TICKWAVE_LANE(7, d, low), TICKWAVE_LANE(8, d, low),         \
-      TICKWAVE_LANE(9, d, low), TICKWAVE_LANE(10, d, low), TICKWAVE_LANE(11, d, low),       \
-      TICKWAVE_LANE(12, d, low), TICKWAVE_LANE(13, d, low), TICKWAVE_LANE(14, d, low),      \
+#define TICKWAVE_STAGE_INDICES(d, low)                                                 \
+  TICKWAVE_LANE(0, d, low), TICKWAVE_LANE(1, d, low), TICKWAVE_LANE(2, d, low),        \
+      TICKWAVE_LANE(3, d, low), TICKWAVE_LANE(4, d, low), TICKWAVE_LANE(5, d, low),    \
+      TICKWAVE_LANE(6, d, low), TICKWAVE_LANE(7, d, low), TICKWAVE_LANE(8, d, low),    \
+      TICKWAVE_LANE(9, d, low), TICKWAVE_LANE(10, d, low), TICKWAVE_LANE(11, d, low),  \
+      TICKWAVE_LANE(12, d, low), TICKWAVE_LANE(13, d, low), TICKWAVE_LANE(14, d, low), \
       TICKWAVE_LANE(15, d, low)
-#define TICKWAVE_TRANSPOSE_STAGE(rows, d)                                                  \
-  for (int i = 0; i < 16; ++i) {                                                           \
-    if (i & d) continue;                                                                   \
-    const Lanes<16>::Floats a = rows[i];                                                   \
-    const Lanes<16>::Floats b = rows[i + d];                                               \
-    rows[i] = __builtin_shufflevector(a, b, TICKWAVE_STAGE_INDICES(d, true));              \
-    rows[i + d] = __builtin_shufflevector(a, b, TICKWAVE_STAGE_INDICES(d, false));         \
+#define TICKWAVE_TRANSPOSE_STAGE(rows, d)                                          \
+  for (int i = 0; i < 16; ++i) {                                                   \
+    if (i & d) continue;                                                           \
+    const Lanes<16>::Floats a = rows[i];                                           \
+    const Lanes<16>::Floats b = rows[i + d];                                       \
+    rows[i] = __builtin_shufflevector(a, b, TICKWAVE_STAGE_INDICES(d, true));      \
+    rows[i + d] = __builtin_shufflevector(a, b, TICKWAVE_STAGE_INDICES(d, false)); \
   }
 
 // Transposes sixteen rows of sixteen lanes in place: lane l of row i becomes

@@ -120,13 +120,15 @@ struct LaneChunk {
 };
 
 template <class L>
-void storeReadPhases(OscillatorLanes& lanes, const LaneChunk& chunk, typename L::Floats* readPhase) {
+void storeReadPhases(OscillatorLanes& lanes, const LaneChunk& chunk,
+                     typename L::Floats* readPhase) {
   if constexpr (L::width == 16) {
     // Sixteen frames at a time, turned so each lane's frames lie together.
     for (int first = 0; first < blockFrames; first += 16) {
       transposeLanes16(readPhase + first);
       for (int o = 0; o < chunk.count; ++o) {
-        std::memcpy(lanes.readPhase[chunk.lane[o]] + first, &readPhase[first + o], sizeof(float) * 16);
+        std::memcpy(lanes.readPhase[chunk.lane[o]] + first, &readPhase[first + o],
+                    sizeof(float) * 16);
       }
     }
   } else {

@@ -24,7 +24,7 @@ struct VoiceFilterLanes {
 
   void add(Biquad& section, const float* block) {
     filter[count] = &section;
-    float (*lane)[width] = dry[count / width];
+    float(*lane)[width] = dry[count / width];
     for (int j = 0; j < blockFrames; ++j) lane[j][count % width] = block[j];
     ++count;
   }

@@ -47,10 +47,12 @@ struct Render {
 
 std::vector<Render> renders() {
   std::vector<Render> all;
-  for (const testing::FixtureSong& f : testing::fixtureSongs()) all.push_back({f.name, f.seconds, f.song.image()});
+  for (const testing::FixtureSong& f : testing::fixtureSongs())
+    all.push_back({f.name, f.seconds, f.song.image()});
   const testing::FixtureSong heavy = testing::heaviestLoad();
   all.push_back({heavy.name, heavy.seconds, heavy.song.image()});
-  all.push_back({"built-in-song", 170, std::vector<uint8_t>(builtinSong, builtinSong + builtinSong_size)});
+  all.push_back(
+      {"built-in-song", 170, std::vector<uint8_t>(builtinSong, builtinSong + builtinSong_size)});
   return all;
 }
 
@@ -62,7 +64,9 @@ std::unique_ptr<Synth> startSong(const std::vector<uint8_t>& image) {
   return synth;
 }
 
-int64_t frameCount(double seconds) { return std::llround(seconds * 44'100); }
+int64_t frameCount(double seconds) {
+  return std::llround(seconds * 44'100);
+}
 
 // Every bit of the engine's blocks, in the order rendered.
 uint64_t hashEngineOutput(const Render& r) {

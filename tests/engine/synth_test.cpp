@@ -91,12 +91,17 @@ TEST(Dispatch, NoteOnsDifferingOnlyInTheUnreadByteSoundAlike) {
 TEST(RenderBlock, TwoThreadsRenderExactlyAsOne) {
   SongBuilder song;
   for (int c = 0; c < 12; ++c) {
-    song.set(c, ParamId::Waveform, static_cast<uint8_t>(c % 4)).set(c, ParamId::UnisonCount, 16)
-        .set(c, ParamId::UnisonSpread, 25).set(c, ParamId::Noise, c % 3 == 0 ? 1 : 0)
-        .set(c, ParamId::FmDepth, c % 2 == 0 ? 30 : 0).set(c, ParamId::ChannelGain, 10)
-        .set(c, ParamId::AmpEnvAttack, 5).set(c, ParamId::AmpEnvRelease, 20);
+    song.set(c, ParamId::Waveform, static_cast<uint8_t>(c % 4))
+        .set(c, ParamId::UnisonCount, 16)
+        .set(c, ParamId::UnisonSpread, 25)
+        .set(c, ParamId::Noise, c % 3 == 0 ? 1 : 0)
+        .set(c, ParamId::FmDepth, c % 2 == 0 ? 30 : 0)
+        .set(c, ParamId::ChannelGain, 10)
+        .set(c, ParamId::AmpEnvAttack, 5)
+        .set(c, ParamId::AmpEnvRelease, 20);
     for (int v = 0; v < 1 + c % 4; ++v) {
-      song.note(c, static_cast<uint8_t>(30 + 2 * c + 7 * v), 5 * c + 11 * v, 120 + 37 * (c % 5) + 9 * v);
+      song.note(c, static_cast<uint8_t>(30 + 2 * c + 7 * v), 5 * c + 11 * v,
+                120 + 37 * (c % 5) + 9 * v);
     }
     song.note(c, static_cast<uint8_t>(50 + c), 400 + 3 * c, 520);
   }
