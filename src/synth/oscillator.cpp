@@ -187,29 +187,28 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
     depth[o] = osc.fmDepth;
   }
 
+  // The modulator runs a few frames ahead of the phase, in the same loop: its
+  // sine values are requested as soon as their positions are known, so the
+  // fetches from the large table overlap the arithmetic, and the modulator's
+  // and the phase's dependency chains overlap each other.
   constexpr float period = sinePeriod;
+  constexpr int ahead = 8;
   Floats incAt[blockFrames];
   typename L::Ints sineIndex[blockFrames];
-  for (int j = 0; j < blockFrames; ++j) {
+  const auto advanceModulator = [&](int j) {
     incAt[j] = inc;
     const Floats next = TICKWAVE_NARROW(TICKWAVE_WIDEN(fmPhase, L) + m * TICKWAVE_WIDEN(inc, L), L);
     fmPhase = next >= period ? next - period : next;
     sineIndex[j] = TICKWAVE_TRUNCATE(fmPhase, L);
     inc = inc + incStep;
-  }
-
-  // Each frame's sine values are requested a few frames ahead of their use, so
-  // the fetches from the large table overlap the phase arithmetic.
-  constexpr int ahead = 8;
-  // Every lane is read, still ones too (their modulator stays at entry 0), so
-  // the reads of a frame can be one gather.
-  const auto request = [&](int j) {
     for (int o = 0; o < chunk.count; ++o) __builtin_prefetch(sineTable + sineIndex[j][o]);
   };
-  for (int j = 0; j < ahead; ++j) request(j);
+  for (int j = 0; j < ahead; ++j) advanceModulator(j);
   Floats readPhase[blockFrames];
   for (int j = 0; j < blockFrames; ++j) {
-    if (j + ahead < blockFrames) request(j + ahead);
+    if (j + ahead < blockFrames) advanceModulator(j + ahead);
+    // Every lane is read, still ones too (their modulator stays at entry 0), so
+    // the reads of a frame can be one gather.
     Floats modulator = {};
     for (int o = 0; o < L::width; ++o) modulator[o] = sineTable[sineIndex[j][o]];
     readPhase[j] = phase;
