@@ -277,10 +277,8 @@ constexpr std::array<uint32_t, blockFrames + 1> noisePowers = [] {
 
 namespace {
 
-// drawn[j]: the draws made up to and including sample j; returns the block's.
-// Bit j of a mask marks a draw at sample j, so drawn[j] counts the bits up to j:
-// no loop carries a running count from sample to sample.
-int32_t countDraws(float lastPhase, const float* readPhase, int32_t* drawn) {
+// Bit j set: the noise draws at sample j, where its phase wrapped or moved back.
+uint64_t drawMask(float lastPhase, const float* readPhase) {
   float before[blockFrames];
   before[0] = lastPhase;
   std::copy_n(readPhase, blockFrames - 1, before + 1);
@@ -296,18 +294,22 @@ int32_t countDraws(float lastPhase, const float* readPhase, int32_t* drawn) {
     std::memcpy(&bytes, drawsAt + 8 * k, 8);
     draws |= (bytes * gather >> 56) << (8 * k);
   }
+  return draws;
+}
+
+// drawn[j]: the draws made up to and including sample j, the bits of the mask
+// up to j: no loop carries a running count from sample to sample.
+void countDraws(uint64_t draws, int32_t* drawn) {
   for (int j = 0; j < blockFrames; ++j) {
     drawn[j] = std::popcount(draws << (blockFrames - 1 - j));
   }
-  return std::popcount(draws);
 }
 
 }  // namespace
 
 int32_t Oscillator::noiseDraws(const float* readPhase) const {
   if (!noiseOn) return 0;
-  int32_t drawn[blockFrames];
-  return countDraws(noiseLastPhase, readPhase, drawn);
+  return std::popcount(drawMask(noiseLastPhase, readPhase));
 }
 
 void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, float* s) {
@@ -316,8 +318,10 @@ void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, floa
   // first: sample j then holds the value of draw drawn[j] as its next value
   // and that of the draw before as its previous one, where draw 0 is the value
   // the block starts with and draw n is the state n multiplications on.
+  const uint64_t draws = drawMask(noiseLastPhase, readPhase);
+  const int32_t count = std::popcount(draws);
   int32_t drawn[blockFrames];
-  const int32_t count = countDraws(noiseLastPhase, readPhase, drawn);
+  countDraws(draws, drawn);
   const uint32_t state = shared.noiseState;
   float value[blockFrames + 1];
   value[0] = noiseNext;
