@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "synth/engine_block.h"
 #include "synth/lane_vectors.h"
@@ -65,14 +66,19 @@ void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples
     dampNew[c] = line[c]->dampNew;
     feedback[c] = line[c]->feedback;
   }
+  // Frame by frame, lane by lane: each comb's samples turned sixteen frames at a
+  // time; each lane's input is its side's.
   CombFloats out[blockFrames];
-  CombFloats input[blockFrames];
-  for (int j = 0; j < blockFrames; ++j) {
-    for (int c = 0; c < combLanes; ++c) {
-      out[j][c] = samples[c][j];
-      input[j][c] = in[c / 8][j];
-    }
+  for (int first = 0; first < blockFrames; first += 16) {
+    for (int c = 0; c < combLanes; ++c)
+      std::memcpy(&out[first + c], samples[c] + first, sizeof(CombFloats));
+    transposeLanes16(out + first);
   }
+  CombLanes::Ints rightSide;
+  for (int c = 0; c < combLanes; ++c) rightSide[c] = c < 8 ? 0 : -1;
+  const CombFloats ones = CombFloats{} + 1.0f;  // x * 1 is x, -0 included
+  CombFloats input[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) input[j] = rightSide ? ones * in[1][j] : ones * in[0][j];
   // The tuned damping halves both terms. Every value a line holds is flushed,
   // so a multiple of 2^-126, and for two such values the double sum of their
   // halves rounds to the same single as their single sum halved: the sum is
@@ -103,9 +109,11 @@ void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples
         TICKWAVE_WIDEN(store[j], CombLanes) * feedback + TICKWAVE_WIDEN(input[j], CombLanes);
     written[j] = flushLanes(TICKWAVE_NARROW(fed, CombLanes));
   }
-  for (int c = 0; c < combLanes; ++c) {
-    line[c]->filterStore = filterStore[c];
-    for (int j = 0; j < blockFrames; ++j) samples[c][j] = written[j][c];
+  for (int c = 0; c < combLanes; ++c) line[c]->filterStore = filterStore[c];
+  for (int first = 0; first < blockFrames; first += 16) {
+    transposeLanes16(written + first);
+    for (int c = 0; c < combLanes; ++c)
+      std::memcpy(samples[c] + first, &written[first + c], sizeof(CombFloats));
   }
 }
 
