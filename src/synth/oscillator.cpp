@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 #include "synth/flush_denormal.h"
 #include "synth/lane_vectors.h"
@@ -15,15 +14,17 @@
 namespace tickwave {
 
 const float* sharedSineTable() {
-  // Built once and only read afterwards, so every engine may share it.
-  static const std::unique_ptr<float[]> table = [] {
-    auto t = std::make_unique<float[]>(sinePeriod + 1);
+  // Built once and only read afterwards, so every engine may share it. It is
+  // never freed: the player's streaming thread renders until the process ends,
+  // and a table freed by the exit-time destructors could still be read by it.
+  static const float* const table = [] {
+    float* t = new float[sinePeriod + 1];
     for (int32_t i = 0; i <= sinePeriod; ++i) {
       t[i] = toSingle(std::sin(2 * (static_cast<double>(i) / sinePeriod) * pi));
     }
     return t;
   }();
-  return table.get();
+  return table;
 }
 
 namespace {
