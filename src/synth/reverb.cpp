@@ -47,9 +47,10 @@ using CombLanes = Lanes<combLanes>;
 using CombFloats = CombLanes::Floats;
 using CombDoubles = CombLanes::Doubles;
 
-CombFloats flushLanes(CombFloats v) {
-  constexpr float bias = 0x1p-103f;  // as flushDenormal, lane by lane
-  return (v + bias) - bias;
+// flushDenormal, lane by lane, in place (a reference: no vector crosses a call).
+void flushLanes(CombFloats& v) {
+  constexpr float bias = 0x1p-103f;
+  v = (v + bias) - bias;
 }
 
 // Runs the combs through the block. samples[c] holds what comb c reads and
@@ -92,14 +93,16 @@ void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples
   CombFloats store[blockFrames];
   if (halves) {
     for (int j = 0; j < blockFrames; ++j) {
-      filterStore = flushLanes((filterStore + out[j]) * 0.5f);
+      filterStore = (filterStore + out[j]) * 0.5f;
+      flushLanes(filterStore);
       store[j] = filterStore;
     }
   } else {
     for (int j = 0; j < blockFrames; ++j) {
       const CombDoubles damped = TICKWAVE_WIDEN(filterStore, CombLanes) * dampOld +
                                  TICKWAVE_WIDEN(out[j], CombLanes) * dampNew;
-      filterStore = flushLanes(TICKWAVE_NARROW(damped, CombLanes));
+      filterStore = TICKWAVE_NARROW(damped, CombLanes);
+      flushLanes(filterStore);
       store[j] = filterStore;
     }
   }
@@ -107,7 +110,8 @@ void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples
   for (int j = 0; j < blockFrames; ++j) {
     const CombDoubles fed =
         TICKWAVE_WIDEN(store[j], CombLanes) * feedback + TICKWAVE_WIDEN(input[j], CombLanes);
-    written[j] = flushLanes(TICKWAVE_NARROW(fed, CombLanes));
+    written[j] = TICKWAVE_NARROW(fed, CombLanes);
+    flushLanes(written[j]);
   }
   for (int c = 0; c < combLanes; ++c) line[c]->filterStore = filterStore[c];
   for (int first = 0; first < blockFrames; first += 16) {
