@@ -104,6 +104,30 @@ TEST_F(Cli, RenderWritesExactlyTheFramesAskedForWithTheEngineOutput) {
   }
 }
 
+// A dense song renders on one or two threads to the same file; other counts
+// are refused.
+TEST_F(Cli, RenderThreadsChangeNothingButTheSpeed) {
+  const std::vector<uint8_t> image = testing::heaviestLoad().song.image();
+  const fs::path song = write("heaviest.bin", image);
+  std::vector<int16_t> rendered[2];
+  for (int threads = 1; threads <= 2; ++threads) {
+    const fs::path wav = dir / "dense.wav";
+    const Outcome r = run("render " + song.string() + " -o " + wav.string() +
+                          " --seconds 0.2 --threads " + std::to_string(threads));
+    ASSERT_EQ(r.status, 0) << r.err;
+    SF_INFO info;
+    rendered[threads - 1] = readAudio(wav, info);
+  }
+  EXPECT_EQ(rendered[0], rendered[1]);
+  EXPECT_EQ(rendered[0], renderInProcess(image, 8'820));
+  for (const char* threads : {"0", "3"}) {
+    const Outcome r = run("render " + song.string() + " -o " + (dir / "x.wav").string() +
+                          " --threads " + threads);
+    EXPECT_NE(r.status, 0) << threads;
+    EXPECT_NE(r.err.find("--threads"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(Cli, DefaultLengthRunsFiveSecondsPastTheLastEvent) {
   const fs::path wav = dir / "builtin.flac";
   const Outcome r = run("render -o " + wav.string());
