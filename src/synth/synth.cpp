@@ -1,8 +1,6 @@
 // The engine: construction, event dispatch and the block renderer.
 #include "synth/synth.h"
 
-#include <algorithm>
-
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 #include "synth/wavetable_builder.h"
@@ -14,7 +12,7 @@ namespace {
 // The low-pass and high-pass sections of count channels, one lane per channel,
 // side by side: output[k] is channel k's input[k] through both, flushed.
 template <int Lanes>
-void filterChannels(Channel* const* channel, int count, const float (*input)[blockFrames],
+void filterChannels(Channel* const* channel, int count, const float* const* input,
                     float (*output)[blockFrames]) {
   BiquadLanes<Lanes> lowPass;
   BiquadLanes<Lanes> highPass;
@@ -211,23 +209,23 @@ void Synth::voiceShare(void* context) {
 
 void Synth::runChannelFilters() {
   Channel* filtering[channelCount];
-  float rows[channelCount][blockFrames];
+  const float* input[channelCount];
   int count = 0;
   for (int c = 0; c < channelCount; ++c) {
     filterLane[c] = -1;
     if (!filterNeeded[c]) continue;
     filtering[count] = &channels[c];
-    std::copy_n(filterInput[c], blockFrames, rows[count]);
+    input[count] = filterInput[c];
     filterLane[c] = count++;
   }
   // As few lanes as hold the channels: an unused lane costs as much as a used one.
   if (count == 0) return;
   if (count <= 4) {
-    filterChannels<4>(filtering, count, rows, filtered);
+    filterChannels<4>(filtering, count, input, filtered);
   } else if (count <= 8) {
-    filterChannels<8>(filtering, count, rows, filtered);
+    filterChannels<8>(filtering, count, input, filtered);
   } else {
-    filterChannels<channelCount>(filtering, count, rows, filtered);
+    filterChannels<channelCount>(filtering, count, input, filtered);
   }
 }
 
