@@ -8,20 +8,14 @@
 
 #include "assets.h"
 #include "bench_songs.h"
-#include "song/song_reader.h"
+#include "support/started_song.h"
 #include "synth/synth.h"
 #include "synth/wavetable_builder.h"
 
 namespace tickwave {
 namespace {
 
-std::unique_ptr<Synth> startSong(const std::vector<uint8_t>& image) {
-  auto synth = std::make_unique<Synth>();
-  SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
-  return synth;
-}
+using testing::startSong;
 
 int64_t lastEventTick(const std::vector<uint8_t>& image) {
   auto synth = startSong(image);

@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "assets.h"
-#include "song/song_reader.h"
 #include "support/fixture_songs.h"
+#include "support/started_song.h"
 #include "synth/synth.h"
 #include "tools/song_summary.h"
 
 namespace tickwave {
 namespace {
+
+using testing::startSong;
 
 struct TestSong {
   std::string name;
@@ -35,14 +37,6 @@ std::vector<TestSong> testSongs() {
                    std::vector<uint8_t>(builtinSong, builtinSong + builtinSong_size),
                    47 * sampleRate / blockFrames});
   return songs;
-}
-
-std::unique_ptr<Synth> startSong(const std::vector<uint8_t>& image) {
-  auto synth = std::make_unique<Synth>();
-  SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
-  return synth;
 }
 
 // The engine's output of a render, with or without a mask.

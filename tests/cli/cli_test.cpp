@@ -15,8 +15,8 @@
 
 #include "assets.h"
 #include "audio/sample_converter.h"
-#include "song/song_reader.h"
 #include "support/fixture_songs.h"
+#include "support/started_song.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -73,10 +73,7 @@ std::vector<int16_t> readAudio(const fs::path& path, SF_INFO& info) {
 }
 
 std::vector<int16_t> renderInProcess(const std::vector<uint8_t>& image, int64_t frames) {
-  auto synth = std::make_unique<Synth>();
-  SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
+  auto synth = testing::startSong(image);
   SampleConverter converter(*synth);
   std::vector<int16_t> samples(2 * static_cast<size_t>(frames));
   converter.convertSamples(samples.data(), static_cast<int32_t>(frames));
@@ -201,10 +198,7 @@ TEST_F(Cli, SoloAndMuteRenderPartOfTheMix) {
   EXPECT_EQ(render("all.wav", "--solo 0,1,2"), full);
   EXPECT_NE(snareAndHats, full);
 
-  auto synth = std::make_unique<Synth>();
-  SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
+  auto synth = testing::startSong(image);
   synth->heardChannels = 0b110;
   std::vector<int16_t> expected;
   while (expected.size() < snareAndHats.size()) {

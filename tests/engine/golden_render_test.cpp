@@ -20,12 +20,14 @@
 
 #include "assets.h"
 #include "audio/sample_converter.h"
-#include "song/song_reader.h"
 #include "support/fixture_songs.h"
+#include "support/started_song.h"
 #include "synth/synth.h"
 
 namespace tickwave {
 namespace {
+
+using testing::startSong;
 
 // FNV-1a over bytes.
 struct Fnv1a {
@@ -54,14 +56,6 @@ std::vector<Render> renders() {
   all.push_back(
       {"built-in-song", 170, std::vector<uint8_t>(builtinSong, builtinSong + builtinSong_size)});
   return all;
-}
-
-std::unique_ptr<Synth> startSong(const std::vector<uint8_t>& image) {
-  auto synth = std::make_unique<Synth>();
-  SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
-  return synth;
 }
 
 int64_t frameCount(double seconds) {

@@ -10,6 +10,7 @@
 
 #include "song/song_reader.h"
 #include "support/song_builder.h"
+#include "support/started_song.h"
 
 namespace tickwave {
 namespace {
@@ -17,12 +18,7 @@ namespace {
 using testing::SongBuilder;
 
 std::unique_ptr<Synth> loaded(const SongBuilder& song) {
-  auto synth = std::make_unique<Synth>();
-  const std::vector<uint8_t> image = song.image();
-  SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
-  return synth;
+  return testing::startSong(song.image());
 }
 
 using Call = std::tuple<int, int, int>;  // isOn, track, note

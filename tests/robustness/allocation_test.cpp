@@ -10,8 +10,8 @@
 
 #include "assets.h"
 #include "audio/sample_converter.h"
-#include "song/song_reader.h"
 #include "support/fixture_songs.h"
+#include "support/started_song.h"
 #include "synth/synth.h"
 
 namespace {
@@ -33,10 +33,7 @@ namespace tickwave {
 namespace {
 
 long countAllocationsWhileRendering(const std::vector<uint8_t>& image, int blocks) {
-  auto synth = std::make_unique<Synth>();
-  SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
+  auto synth = testing::startSong(image);
   SampleConverter converter(*synth);
   int16_t samples[2 * 2'205];
   const long before = allocations.load();
