@@ -20,13 +20,6 @@ bool chance(std::mt19937& rng, int percent) {
   return uniform(rng, 0, 99) < percent;
 }
 
-SongEvent event(uint8_t data0, uint8_t data1, int32_t tick) {
-  SongEvent e;
-  e.data0 = data0;
-  e.data1 = data1;
-  e.tick = tick;
-  return e;
-}
 
 void randomBlocks(SongData& song, std::mt19937& rng) {
   for (int c = 0; c < trackCount; ++c) {
@@ -107,6 +100,14 @@ void oddStream(EventStream& stream, std::mt19937& rng) {
 }
 
 }  // namespace
+
+SongEvent event(uint8_t data0, uint8_t data1, int32_t tick) {
+  SongEvent e;
+  e.data0 = data0;
+  e.data1 = data1;
+  e.tick = tick;
+  return e;
+}
 
 SongData randomMusicalSong(std::mt19937& rng) {
   SongData song;

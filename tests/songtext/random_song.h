@@ -8,6 +8,9 @@
 
 namespace tickwave::testing {
 
+// One event: its two data bytes and its tick.
+SongEvent event(uint8_t data0, uint8_t data1, int32_t tick);
+
 // A song whose every stream is in the readable form's reach: ticks in order and
 // on one grid, note-offs of a tick by note number, reserved bytes zero, no
 // negative counts. Notes overlap, repeat, form chords and stand alone.

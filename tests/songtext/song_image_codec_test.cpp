@@ -11,13 +11,7 @@
 namespace tickwave {
 namespace {
 
-SongEvent event(uint8_t data0, uint8_t data1, int32_t tick) {
-  SongEvent e;
-  e.data0 = data0;
-  e.data1 = data1;
-  e.tick = tick;
-  return e;
-}
+using testing::event;
 
 int32_t count(const std::vector<uint8_t>& image, int kind, int track) {
   const uint8_t* b = &image[countsOffset + 4 * (kind * trackCount + track)];
