@@ -20,7 +20,6 @@ bool chance(std::mt19937& rng, int percent) {
   return uniform(rng, 0, 99) < percent;
 }
 
-
 void randomBlocks(SongData& song, std::mt19937& rng) {
   for (int c = 0; c < trackCount; ++c) {
     if (chance(rng, 50)) {
