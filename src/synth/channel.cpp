@@ -164,10 +164,10 @@ int Channel::startVoices(OscillatorLanes& lanes) {
   return count;
 }
 
-void Channel::finishVoices(OscillatorShared& shared) {
+void Channel::finishVoices(OscillatorShared& shared, const OscillatorLanes& lanes) {
   for (int v = 0; v < voiceCount; ++v) {
     if ((startedVoices >> v & 1u) == 0) continue;
-    voices[v].finishBlock(shared, shared.oscillatorLanes);
+    voices[v].finishBlock(shared, lanes);
     shared.voiceFilters.add(voices[v].filter, shared.voiceScratch.data());
   }
 }
@@ -236,7 +236,7 @@ void Channel::render(OscillatorShared& shared, float* out) {
   shared.oscillatorLanes.advance(shared.sineTable);
   VoiceFilterLanes<maxVoiceLanes>& lanes = shared.voiceFilters;
   lanes.clear();
-  finishVoices(shared);
+  finishVoices(shared, shared.oscillatorLanes);
   lanes.run();
   float x[blockFrames];
   if (!shapeFilterInput(lanes, 0, count, x)) {

@@ -59,11 +59,11 @@ struct Channel {
 
   // 1. Each sounding voice, in voice order, starts its block and adds its
   //    oscillators to the lanes; returns how many did. After the lanes have
-  //    advanced, finishVoices reads them in the same order (the order in which
-  //    they draw from the shared noise generator) and adds each voice's filter
-  //    and block to shared.voiceFilters.
+  //    advanced, finishVoices reads them from the same lanes in the same order
+  //    (the order in which they draw from the shared noise generator) and adds
+  //    each voice's filter and block to shared.voiceFilters.
   int startVoices(OscillatorLanes& lanes);
-  void finishVoices(OscillatorShared& shared);
+  void finishVoices(OscillatorShared& shared, const OscillatorLanes& lanes);
   // Between the two: how many values finishVoices will draw from the shared
   // noise generator.
   int32_t countNoiseDraws(const OscillatorLanes& lanes) const;

@@ -202,7 +202,7 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
     fmPhase = next >= period ? next - period : next;
     sineIndex[j] = TICKWAVE_TRUNCATE(fmPhase, L);
     inc = inc + incStep;
-    for (int o = 0; o < chunk.count; ++o) __builtin_prefetch(sineTable + sineIndex[j][o]);
+    for (int o = 0; o < L::width; ++o) __builtin_prefetch(sineTable + sineIndex[j][o]);
   };
   for (int j = 0; j < ahead; ++j) advanceModulator(j);
   Floats readPhase[blockFrames];
@@ -381,10 +381,10 @@ int OscillatorLanes::add(Oscillator& osc, float startFrequency, float frequencyS
   return lane;
 }
 
-void OscillatorLanes::advance(const float* sineTable) {
+void OscillatorLanes::advance(const float* sineTable, int first) {
   LaneChunk plain;
   LaneChunk fm;
-  for (int lane = 0; lane < count; ++lane) {
+  for (int lane = first; lane < count; ++lane) {
     if (!isOrdinary(*this, lane)) {
       advanceExact(*this, lane, sineTable);
     } else if (oscillator[lane]->fmDepth != 0) {

@@ -31,7 +31,8 @@ struct OscillatorLanes {
   // Takes the next lane for osc, starting at startFrequency Hz and moving by
   // frequencyStep Hz per sample; returns the lane.
   int add(Oscillator& osc, float startFrequency, float frequencyStep);
-  void advance(const float* sineTable);
+  // Advances the lanes from first on.
+  void advance(const float* sineTable, int first = 0);
 };
 
 }  // namespace tickwave

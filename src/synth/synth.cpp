@@ -90,15 +90,14 @@ const float* Synth::renderBlock() {
   // Every sounding voice's oscillators advance together; their tables and
   // noise are then read channel by channel and voice by voice. Each channel
   // starts where the channels before it leave the shared noise generator, so
-  // the shares may run on two threads and still draw the same values.
-  const int split = chooseSplit();
-  const bool twoShares = split < channelCount;
-  Share shares[2] = {{this, 0, split, twoShares, &oscillatorShared},
-                     {this, split, channelCount, twoShares, workerShared.get()}};
+  // the channels may be shared out between two threads and still draw the same
+  // values.
+  const bool split = useWorker();
+  Share shares[2] = {{this, &oscillatorShared, split}, {this, workerShared.get(), split}};
   runShares(shares, split, startShare);
-  if (twoShares) placeNoise();
+  if (split) placeNoise();
   runShares(shares, split, voiceShare);
-  if (twoShares) oscillatorShared.noiseState = noiseEnd;
+  if (split) oscillatorShared.noiseState = noiseEnd;
   runChannelFilters();
 
   for (int c = 0; c < channelCount; ++c) {
@@ -117,55 +116,59 @@ const float* Synth::renderBlock() {
   return master.data();
 }
 
-int Synth::chooseSplit() const {
+bool Synth::useWorker() const {
   // Below this many sounding oscillators a block takes a few tens of
   // microseconds, and handing half of it to another thread gains little more
   // than the handing over costs.
   constexpr int workerThreshold = 128;
-  if (renderThreads < 2) return channelCount;
-  int load[channelCount] = {};
-  int total = 0;
-  for (int c = 0; c < channelCount; ++c) {
-    if (channels[c].activityCountdown < 0) continue;
-    for (const Voice& voice : channels[c].voices) {
-      if (voice.ampEnv.stage != Idle) load[c] += voice.unisonCount;
+  if (renderThreads < 2) return false;
+  int load = 0;
+  for (const Channel& channel : channels) {
+    if (channel.activityCountdown < 0) continue;
+    for (const Voice& voice : channel.voices) {
+      if (voice.ampEnv.stage != Idle) load += voice.unisonCount;
     }
-    total += load[c];
   }
-  if (total < workerThreshold) return channelCount;
-  int split = 0;
-  for (int first = 0; split < channelCount && 2 * (first + load[split]) <= total; ++split) {
-    first += load[split];
-  }
-  return split;
+  return load >= workerThreshold;
 }
 
-void Synth::runShares(Share* shares, int split, void (*pass)(void*)) {
-  if (split == channelCount) {
+int Synth::claimChannel(Share& share) {
+  if (!share.split) return share.next++;
+  return nextChannel.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Synth::runShares(Share* shares, bool split, void (*pass)(void*)) {
+  if (!split) {
+    shares[0].next = 0;
     pass(&shares[0]);
     return;
   }
+  // post publishes the reset; wait makes both shares' writes visible here.
+  nextChannel.store(0, std::memory_order_relaxed);
   worker.post(pass, &shares[1]);
   pass(&shares[0]);
   worker.wait();
 }
 
 void Synth::startShare(void* context) {
-  const Share& share = *static_cast<Share*>(context);
+  Share& share = *static_cast<Share*>(context);
   Synth& synth = *share.synth;
   OscillatorLanes& lanes = share.shared->oscillatorLanes;
   lanes.clear();
-  for (int c = share.first; c < share.last; ++c) {
-    if (synth.channels[c].activityCountdown < 0) continue;
-    synth.channels[c].startVoices(lanes);
-  }
-  lanes.advance(share.shared->sineTable);
-  if (!share.split) return;  // one share draws its noise in order anyway
-  for (int c = share.first; c < share.last; ++c) {
+  for (int c; (c = synth.claimChannel(share)) < channelCount;) {
+    synth.laneSource[c] = &lanes;
     synth.noiseDraws[c] = 0;
-    if (synth.channels[c].activityCountdown < 0) continue;
-    synth.noiseDraws[c] = synth.channels[c].countNoiseDraws(lanes);
+    Channel& channel = synth.channels[c];
+    if (channel.activityCountdown < 0) continue;
+    const int first = lanes.count;
+    channel.startVoices(lanes);
+    if (!share.split) continue;  // one share draws its noise in order anyway
+    // Split, a channel advances as soon as it is claimed: the claims keep the
+    // two threads even only if each claim is a whole channel's work.
+    lanes.advance(share.shared->sineTable, first);
+    synth.noiseDraws[c] = channel.countNoiseDraws(lanes);
   }
+  if (!share.split) lanes.advance(share.shared->sineTable);
 }
 
 void Synth::placeNoise() {
@@ -183,27 +186,30 @@ void Synth::placeNoise() {
 }
 
 void Synth::voiceShare(void* context) {
-  const Share& share = *static_cast<Share*>(context);
+  Share& share = *static_cast<Share*>(context);
   Synth& synth = *share.synth;
   OscillatorShared& shared = *share.shared;
   VoiceFilterLanes<maxVoiceLanes>& lanes = shared.voiceFilters;
   lanes.clear();
+  int taken[channelCount];
+  int takenCount = 0;
   int firstLane[channelCount];
   int laneCount[channelCount];
-  for (int c = share.first; c < share.last; ++c) {
-    if (synth.channels[c].activityCountdown < 0) continue;
-    firstLane[c] = lanes.count;
-    if (share.split) shared.noiseState = synth.noiseStart[c];
-    synth.channels[c].finishVoices(shared);
-    laneCount[c] = lanes.count - firstLane[c];
-  }
-  lanes.run();
-  for (int c = share.first; c < share.last; ++c) {
+  for (int c; (c = synth.claimChannel(share)) < channelCount;) {
     synth.filterNeeded[c] = false;
     Channel& channel = synth.channels[c];
     if (channel.activityCountdown < 0) continue;
+    taken[takenCount++] = c;
+    firstLane[c] = lanes.count;
+    if (share.split) shared.noiseState = synth.noiseStart[c];
+    channel.finishVoices(shared, *synth.laneSource[c]);
+    laneCount[c] = lanes.count - firstLane[c];
+  }
+  lanes.run();
+  for (int i = 0; i < takenCount; ++i) {
+    const int c = taken[i];
     synth.filterNeeded[c] =
-        channel.shapeFilterInput(lanes, firstLane[c], laneCount[c], synth.filterInput[c]);
+        synth.channels[c].shapeFilterInput(lanes, firstLane[c], laneCount[c], synth.filterInput[c]);
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -63,26 +64,29 @@ class Synth {
   void applyAllParams(int channel);
 
  private:
-  // A block's channels in two shares, [0, split) on the calling thread and
-  // [split, 16) on the worker. Each share runs with its own OscillatorShared.
+  // One thread's part of a block pass, with its own OscillatorShared. Alone,
+  // a share takes every channel in order; split in two, the calling thread's
+  // share and the worker's take turns claiming the next channel, so each ends
+  // up with as much work as the other, give or take one channel.
   struct Share {
     Synth* synth;
-    int first;
-    int last;
-    bool split;  // two shares: each channel's noise starts from noiseStart
     OscillatorShared* shared;
+    bool split;    // two shares: each channel's noise starts from noiseStart
+    int next = 0;  // alone: the next channel to take
   };
-  // Where to split the block's channels: 16 (no worker) unless there is enough
-  // oscillator work to pay for a second thread.
-  int chooseSplit() const;
+  // Whether there is enough oscillator work in the block to pay for a second
+  // thread.
+  bool useWorker() const;
+  // The next channel for the share to take; 16 when none is left.
+  int claimChannel(Share& share);
   // Voices start, oscillators advance and the noise draws of each channel are
   // counted.
   static void startShare(void* share);
   // Tables and noise are read (each channel from its own start in the noise
   // sequence), the voice filters run and the channel filter inputs are formed.
   static void voiceShare(void* share);
-  // Both passes of a share, on the worker when split.
-  void runShares(Share* shares, int split, void (*pass)(void*));
+  // One pass: on the calling thread alone, or split with the worker.
+  void runShares(Share* shares, bool split, void (*pass)(void*));
   // Where each channel's noise draws start: the generator's state after the
   // draws of all channels before it; noiseEnd after all of them.
   void placeNoise();
@@ -91,6 +95,9 @@ class Synth {
 
   std::unique_ptr<OscillatorShared> workerShared = std::make_unique<OscillatorShared>();
   RenderWorker worker;
+  std::atomic<int> nextChannel{0};  // split: the next channel to claim
+  // The lanes each channel's oscillators advanced in this block.
+  const OscillatorLanes* laneSource[channelCount] = {};
   int32_t noiseDraws[channelCount] = {};
   uint32_t noiseStart[channelCount] = {};
   uint32_t noiseEnd = 0;
