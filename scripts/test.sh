@@ -3,8 +3,9 @@
 #  1. a release build with every test: unit tests, golden renders, the command
 #     line, the player end to end under Xvfb and a real PulseAudio server;
 #  2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-#     and the streaming thread's and the two-thread renderer's tests under
-#     ThreadSanitizer;
+#     built for the baseline x86-64 instruction set, so the engine's paths for
+#     processors without AVX-512 meet the same golden renders; the streaming
+#     thread's and the two-thread renderer's tests under ThreadSanitizer;
 #  3. a minute of the song fuzzer (libFuzzer with ASan and UBSan).
 set -euo pipefail
 cd "$(dirname "$0")/.."

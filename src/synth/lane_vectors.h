@@ -3,6 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#if defined(__AVX512F__)
+#include <immintrin.h>
+#endif
 
 namespace tickwave {
 
@@ -23,6 +28,41 @@ struct Lanes {
 #define TICKWAVE_WIDEN(v, L) __builtin_convertvector((v), typename L::Doubles)
 #define TICKWAVE_NARROW(v, L) __builtin_convertvector((v), typename L::Floats)
 #define TICKWAVE_TRUNCATE(v, L) __builtin_convertvector((v), typename L::Ints)
+
+// out[o] = entries[index[o]] for 0 <= index[o] < 32, where entries 0 to 15 are
+// low and 16 to 31 are high: one permute instruction where the target has one.
+inline void selectLanes(const Lanes<16>::Floats& low, const Lanes<16>::Floats& high,
+                        const Lanes<16>::Ints& index, Lanes<16>::Floats& out) {
+#if defined(__AVX512F__)
+  out = reinterpret_cast<Lanes<16>::Floats>(_mm512_permutex2var_ps(reinterpret_cast<__m512>(low),
+                                                                   reinterpret_cast<__m512i>(index),
+                                                                   reinterpret_cast<__m512>(high)));
+#else
+  float entries[32];
+  int32_t at[16];
+  float chosen[16];
+  std::memcpy(entries, &low, sizeof low);
+  std::memcpy(entries + 16, &high, sizeof high);
+  std::memcpy(at, &index, sizeof at);
+  for (int o = 0; o < 16; ++o) chosen[o] = entries[at[o]];
+  std::memcpy(&out, chosen, sizeof out);
+#endif
+}
+
+// Bit o set where a[o] >= b[o] (clear where either is NaN).
+inline uint32_t atLeastMask(const Lanes<16>::Floats& a, const Lanes<16>::Floats& b) {
+#if defined(__AVX512F__)
+  return _mm512_cmp_ps_mask(reinterpret_cast<__m512>(a), reinterpret_cast<__m512>(b), _CMP_GE_OQ);
+#else
+  float left[16];
+  float right[16];
+  std::memcpy(left, &a, sizeof left);
+  std::memcpy(right, &b, sizeof right);
+  uint32_t bits = 0;
+  for (int o = 0; o < 16; ++o) bits |= (left[o] >= right[o] ? 1u : 0u) << o;
+  return bits;
+#endif
+}
 
 // Index lists for one stage of a 16 x 16 transpose: rows i and i + d (bit d
 // of i clear) swap their off-diagonal d-wide blocks.

@@ -280,20 +280,17 @@ namespace {
 
 // Bit j set: the noise draws at sample j, where its phase wrapped or moved back.
 uint64_t drawMask(float lastPhase, const float* readPhase) {
-  float before[blockFrames];
-  before[0] = lastPhase;
-  std::copy_n(readPhase, blockFrames - 1, before + 1);
-  uint8_t drawsAt[blockFrames];
-  for (int j = 0; j < blockFrames; ++j) drawsAt[j] = before[j] >= readPhase[j] ? 1 : 0;
-  // Eight 0-or-1 bytes times this constant leave their bits, in order, in the
-  // top byte of the product (bytes read little-endian).
-  static_assert(std::endian::native == std::endian::little);
-  constexpr uint64_t gather = 0x0102040810204080ull;
+  using Floats = Lanes<16>::Floats;
+  Floats previous = Floats{} + lastPhase;  // lane 15: the phase before the group
   uint64_t draws = 0;
-  for (int k = 0; k < blockFrames / 8; ++k) {
-    uint64_t bytes;
-    std::memcpy(&bytes, drawsAt + 8 * k, 8);
-    draws |= (bytes * gather >> 56) << (8 * k);
+  for (int first = 0; first < blockFrames; first += 16) {
+    Floats now;
+    std::memcpy(&now, readPhase + first, sizeof now);
+    // Each sample's phase beside the one before it.
+    const Floats was = __builtin_shufflevector(previous, now, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                                               24, 25, 26, 27, 28, 29, 30);
+    draws |= static_cast<uint64_t>(atLeastMask(was, now)) << first;
+    previous = now;
   }
   return draws;
 }
@@ -331,18 +328,46 @@ void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, floa
     value[n] = static_cast<float>((state * noisePowers[n]) & 0x7fffffu) / 8'388'608.0f;
   }
   // After n draws the noise extrapolates from prevAfter[n] along slopeAfter[n].
-  float prevAfter[blockFrames + 1];
-  float slopeAfter[blockFrames + 1];
+  // Sixteen entries past the last draw stay readable (and are never chosen).
+  constexpr int spare = 16;
+  float prevAfter[blockFrames + 1 + spare];
+  float slopeAfter[blockFrames + 1 + spare];
   prevAfter[0] = noisePrev;
   slopeAfter[0] = noiseSlope;
   for (int n = 1; n <= count; ++n) {
     prevAfter[n] = value[n - 1];
     slopeAfter[n] = value[n] - value[n - 1];
   }
-  for (int j = 0; j < blockFrames; ++j) {
+  std::fill_n(prevAfter + count + 1, spare, 0.0f);
+  std::fill_n(slopeAfter + count + 1, spare, 0.0f);
+  // Sixteen samples at a time. A sample draws at most once, so the samples of
+  // one group use entries k0 to k0 + 16, where k0 is the count before the
+  // group: two vectors of entries and one permute per value instead of a
+  // lookup per sample.
+  using L = Lanes<16>;
+  for (int first = 0; first < blockFrames; first += 16) {
+    const int32_t k0 = first == 0 ? 0 : drawn[first - 1];
+    L::Floats lowPrev;
+    L::Floats lowSlope;
+    L::Ints index;
+    L::Floats at;  // read phases
+    L::Floats out;
+    std::memcpy(&lowPrev, prevAfter + k0, sizeof lowPrev);
+    std::memcpy(&lowSlope, slopeAfter + k0, sizeof lowSlope);
+    std::memcpy(&index, drawn + first, sizeof index);
+    std::memcpy(&at, readPhase + first, sizeof at);
+    std::memcpy(&out, s + first, sizeof out);
+    const L::Floats highPrev = L::Floats{} + prevAfter[k0 + 16];
+    const L::Floats highSlope = L::Floats{} + slopeAfter[k0 + 16];
+    index -= k0;
+    L::Floats prev;
+    L::Floats slope;
+    selectLanes(lowPrev, highPrev, index, prev);
+    selectLanes(lowSlope, highSlope, index, slope);
     // Extrapolated by the stored phase itself (2 to 3 while moving forward).
-    const int32_t k = drawn[j];
-    s[j] = s[j] + toSingle(prevAfter[k] + static_cast<double>(slopeAfter[k]) * readPhase[j]);
+    out += TICKWAVE_NARROW(
+        TICKWAVE_WIDEN(prev, L) + TICKWAVE_WIDEN(slope, L) * TICKWAVE_WIDEN(at, L), L);
+    std::memcpy(s + first, &out, sizeof out);
   }
   shared.noiseState = state * noisePowers[count];
   noisePrev = prevAfter[count];

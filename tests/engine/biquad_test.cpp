@@ -1,11 +1,14 @@
-// Biquad coefficients against reference values, and its state handling.
+// Biquad coefficients against reference values, its state handling, and its
+// sections side by side in lanes.
 #include "synth/biquad.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace tickwave {
 namespace {
@@ -132,6 +135,58 @@ TEST(Biquad, OutOfRangeFrequenciesStayStable) {
     EXPECT_TRUE(std::isfinite(peak)) << c.hz;
     EXPECT_LT(peak, 100.0f) << c.hz;
   }
+}
+
+// Lanes run side by side exactly as their sections do one sample at a time,
+// through a loud stretch and a long decay into the flushed tail, with three of
+// eight lanes unused.
+TEST(BiquadLanes, EveryLaneStepsExactlyAsItsOwnSection) {
+  struct Design {
+    bool lowPass;
+    float damping;
+    float hz;
+  };
+  const Design designs[] = {{true, 0.2f, 300},
+                            {true, 1.4f, 8000},
+                            {false, 1.4f, 0},
+                            {false, 0.5f, 200},
+                            {true, 1.0f, 50}};
+  constexpr int used = 5;
+  std::array<Biquad, used> sections;
+  BiquadLanes<8> lanes;
+  for (int k = 0; k < used; ++k) {
+    sections[k].lowPass = designs[k].lowPass ? 1 : 0;
+    sections[k].damping = designs[k].damping;
+    sections[k].setFrequency(designs[k].hz);
+    lanes.load(k, sections[k]);
+  }
+  uint32_t noise = 1;
+  for (int block = 0; block < 400; ++block) {
+    float in[blockFrames][8] = {};
+    for (int j = 0; j < blockFrames; ++j) {
+      for (int k = 0; k < used; ++k) {
+        noise = noise * 1'664'525u + 1'013'904'223u;
+        const float v = static_cast<float>(noise >> 8) / 16'777'216.0f - 0.5f;
+        in[j][k] = block < 3 ? v : block == 3 && j == 0 ? 1e-30f : 0.0f;
+      }
+    }
+    float out[blockFrames][8];
+    lanes.run(in, out);
+    for (int k = 0; k < used; ++k) {
+      for (int j = 0; j < blockFrames; ++j) {
+        const float expected = sections[k].processSample(in[j][k]);
+        ASSERT_EQ(std::bit_cast<uint32_t>(out[j][k]), std::bit_cast<uint32_t>(expected))
+            << "block " << block << " lane " << k << " frame " << j;
+      }
+      Biquad state;
+      lanes.store(k, state);
+      ASSERT_EQ(std::bit_cast<uint32_t>(state.y1), std::bit_cast<uint32_t>(sections[k].y1));
+      ASSERT_EQ(std::bit_cast<uint32_t>(state.y2), std::bit_cast<uint32_t>(sections[k].y2));
+    }
+  }
+  // The decays reached the values that flushing changes (the high-pass at 0 Hz
+  // holds its last level instead).
+  for (int k : {0, 1, 3, 4}) EXPECT_LT(std::fabs(sections[k].y1), 0x1p-64f) << k;
 }
 
 }  // namespace
