@@ -154,34 +154,17 @@ void Channel::noteOn(int32_t note) {
 }
 
 int Channel::startVoices(OscillatorLanes& lanes) {
-  startedVoices = 0;
   int count = 0;
-  for (int v = 0; v < voiceCount; ++v) {
-    if (!voices[v].startBlock(lanes)) continue;
-    startedVoices |= 1u << v;
-    ++count;
-  }
+  for (Voice& voice : voices) count += voice.startBlock(lanes) ? 1 : 0;
   return count;
 }
 
-void Channel::finishVoices(OscillatorShared& shared, const OscillatorLanes& lanes) {
-  for (int v = 0; v < voiceCount; ++v) {
-    if ((startedVoices >> v & 1u) == 0) continue;
-    voices[v].finishBlock(shared, lanes);
-    shared.voiceFilters.add(voices[v].filter, shared.voiceScratch.data());
+void Channel::finishVoices(OscillatorShared& shared) {
+  for (Voice& voice : voices) {
+    if (!voice.started) continue;
+    voice.finishBlock(shared);
+    shared.voiceFilters.add(voice.filter, shared.voiceScratch.data());
   }
-}
-
-int32_t Channel::countNoiseDraws(const OscillatorLanes& lanes) const {
-  int32_t draws = 0;
-  for (int v = 0; v < voiceCount; ++v) {
-    if ((startedVoices >> v & 1u) == 0) continue;
-    const Voice& voice = voices[v];
-    for (int i = 0; i < voice.unisonCount; ++i) {
-      draws += voice.oscillators[i].noiseDraws(lanes.readPhase[voice.firstLane + i]);
-    }
-  }
-  return draws;
 }
 
 bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int firstLane,
@@ -236,7 +219,7 @@ void Channel::render(OscillatorShared& shared, float* out) {
   shared.oscillatorLanes.advance(shared.sineTable);
   VoiceFilterLanes<maxVoiceLanes>& lanes = shared.voiceFilters;
   lanes.clear();
-  finishVoices(shared, shared.oscillatorLanes);
+  finishVoices(shared);
   lanes.run();
   float x[blockFrames];
   if (!shapeFilterInput(lanes, 0, count, x)) {

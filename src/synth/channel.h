@@ -44,7 +44,6 @@ struct Channel {
   int32_t tableLengths[tableCount] = {};
   float* tables[tableCount] = {};
   std::array<float, blockFrames> voiceSum{};
-  uint32_t startedVoices = 0;  // bit v: voice v started this block
   std::array<float, wavetableStorage> tableStorage{};
 
   Channel();
@@ -59,14 +58,11 @@ struct Channel {
 
   // 1. Each sounding voice, in voice order, starts its block and adds its
   //    oscillators to the lanes; returns how many did. After the lanes have
-  //    advanced, finishVoices reads them from the same lanes in the same order
-  //    (the order in which they draw from the shared noise generator) and adds
-  //    each voice's filter and block to shared.voiceFilters.
+  //    advanced, finishVoices reads them in voice order (the order in which
+  //    they draw from the shared noise generator) and adds each voice's filter
+  //    and block to shared.voiceFilters.
   int startVoices(OscillatorLanes& lanes);
-  void finishVoices(OscillatorShared& shared, const OscillatorLanes& lanes);
-  // Between the two: how many values finishVoices will draw from the shared
-  // noise generator.
-  int32_t countNoiseDraws(const OscillatorLanes& lanes) const;
+  void finishVoices(OscillatorShared& shared);
   // 2. After the lanes have run: sums this channel's count lanes from firstLane
   //    into voiceSum and writes the channel filters' 64 inputs to x. False, with
   //    nothing written, when the voices were idle and the filters are at rest:

@@ -194,11 +194,11 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
   // and the phase's dependency chains overlap each other.
   constexpr float period = sinePeriod;
   constexpr int ahead = 8;
-  Floats incAt[blockFrames];
+  Doubles incAt[blockFrames];
   typename L::Ints sineIndex[blockFrames];
   const auto advanceModulator = [&](int j) {
-    incAt[j] = inc;
-    const Floats next = TICKWAVE_NARROW(TICKWAVE_WIDEN(fmPhase, L) + m * TICKWAVE_WIDEN(inc, L), L);
+    incAt[j] = TICKWAVE_WIDEN(inc, L);
+    const Floats next = TICKWAVE_NARROW(TICKWAVE_WIDEN(fmPhase, L) + m * incAt[j], L);
     fmPhase = next >= period ? next - period : next;
     sineIndex[j] = TICKWAVE_TRUNCATE(fmPhase, L);
     inc = inc + incStep;
@@ -213,7 +213,7 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
     Floats modulator = {};
     for (int o = 0; o < L::width; ++o) modulator[o] = sineTable[sineIndex[j][o]];
     readPhase[j] = phase;
-    const Doubles step = (1 + TICKWAVE_WIDEN(modulator, L) * depth) * TICKWAVE_WIDEN(incAt[j], L);
+    const Doubles step = (1 + TICKWAVE_WIDEN(modulator, L) * depth) * incAt[j];
     const Floats next = TICKWAVE_NARROW(TICKWAVE_WIDEN(phase, L) + step, L);
     // A backward step lands in 1..2: fmod(x, 1) + 2 is then x + 1.
     phase = next < 2 ? next + 1 : next >= 3 ? next - 1 : next;

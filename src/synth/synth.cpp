@@ -132,9 +132,9 @@ bool Synth::useWorker() const {
   return load >= workerThreshold;
 }
 
-int Synth::claimChannel(Share& share) {
+int Synth::claim(Share& share) {
   if (!share.split) return share.next++;
-  return nextChannel.fetch_add(1, std::memory_order_relaxed);
+  return nextClaim.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Synth::runShares(Share* shares, bool split, void (*pass)(void*)) {
@@ -144,7 +144,7 @@ void Synth::runShares(Share* shares, bool split, void (*pass)(void*)) {
     return;
   }
   // post publishes the reset; wait makes both shares' writes visible here.
-  nextChannel.store(0, std::memory_order_relaxed);
+  nextClaim.store(0, std::memory_order_relaxed);
   worker.post(pass, &shares[1]);
   pass(&shares[0]);
   worker.wait();
@@ -155,29 +155,39 @@ void Synth::startShare(void* context) {
   Synth& synth = *share.synth;
   OscillatorLanes& lanes = share.shared->oscillatorLanes;
   lanes.clear();
-  for (int c; (c = synth.claimChannel(share)) < channelCount;) {
-    synth.laneSource[c] = &lanes;
-    synth.noiseDraws[c] = 0;
-    Channel& channel = synth.channels[c];
-    if (channel.activityCountdown < 0) continue;
-    const int first = lanes.count;
-    channel.startVoices(lanes);
-    if (!share.split) continue;  // one share draws its noise in order anyway
-    // Split, a channel advances as soon as it is claimed: the claims keep the
-    // two threads even only if each claim is a whole channel's work.
-    lanes.advance(share.shared->sineTable, first);
-    synth.noiseDraws[c] = channel.countNoiseDraws(lanes);
+  if (!share.split) {
+    // One share: channel by channel, and every lane advances at once.
+    for (Channel& channel : synth.channels) {
+      if (channel.activityCountdown >= 0) channel.startVoices(lanes);
+    }
+    lanes.advance(share.shared->sineTable);
+    return;
   }
-  if (!share.split) lanes.advance(share.shared->sineTable);
+  // Two shares claim single voices, the smallest pieces of this pass, so they
+  // finish within a voice of each other. Each voice advances as soon as it is
+  // claimed and counts the noise values it will draw.
+  for (int u; (u = synth.claim(share)) < channelCount * voiceCount;) {
+    synth.voiceDraws[u] = 0;
+    Channel& channel = synth.channels[u / voiceCount];
+    if (channel.activityCountdown < 0) continue;
+    Voice& voice = channel.voices[u % voiceCount];
+    const int first = lanes.count;
+    if (!voice.startBlock(lanes)) continue;
+    lanes.advance(share.shared->sineTable, first);
+    synth.voiceDraws[u] = voice.countNoiseDraws();
+  }
 }
 
 void Synth::placeNoise() {
   uint32_t state = oscillatorShared.noiseState;
   for (int c = 0; c < channelCount; ++c) {
     noiseStart[c] = state;
+    uint32_t draws = 0;
+    for (int v = 0; v < voiceCount; ++v)
+      draws += static_cast<uint32_t>(voiceDraws[c * voiceCount + v]);
     // state * 16,807^draws, by squaring.
     uint32_t factor = 16'807u;
-    for (uint32_t n = static_cast<uint32_t>(noiseDraws[c]); n != 0; n >>= 1) {
+    for (uint32_t n = draws; n != 0; n >>= 1) {
       if (n & 1u) state = state * factor;
       factor = factor * factor;
     }
@@ -195,14 +205,14 @@ void Synth::voiceShare(void* context) {
   int takenCount = 0;
   int firstLane[channelCount];
   int laneCount[channelCount];
-  for (int c; (c = synth.claimChannel(share)) < channelCount;) {
+  for (int c; (c = synth.claim(share)) < channelCount;) {
     synth.filterNeeded[c] = false;
     Channel& channel = synth.channels[c];
     if (channel.activityCountdown < 0) continue;
     taken[takenCount++] = c;
     firstLane[c] = lanes.count;
     if (share.split) shared.noiseState = synth.noiseStart[c];
-    channel.finishVoices(shared, *synth.laneSource[c]);
+    channel.finishVoices(shared);
     laneCount[c] = lanes.count - firstLane[c];
   }
   lanes.run();

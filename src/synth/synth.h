@@ -66,19 +66,21 @@ class Synth {
  private:
   // One thread's part of a block pass, with its own OscillatorShared. Alone,
   // a share takes every channel in order; split in two, the calling thread's
-  // share and the worker's take turns claiming the next channel, so each ends
-  // up with as much work as the other, give or take one channel.
+  // share and the worker's take turns claiming the next piece of work (a voice
+  // in the first pass, a channel in the second), so each ends up with as much
+  // work as the other, give or take one piece.
   struct Share {
     Synth* synth;
     OscillatorShared* shared;
     bool split;    // two shares: each channel's noise starts from noiseStart
-    int next = 0;  // alone: the next channel to take
+    int next = 0;  // alone: the next piece to take
   };
   // Whether there is enough oscillator work in the block to pay for a second
   // thread.
   bool useWorker() const;
-  // The next channel for the share to take; 16 when none is left.
-  int claimChannel(Share& share);
+  // The number of the next piece for the share to take; every number from 0 up
+  // is handed out once per pass.
+  int claim(Share& share);
   // Voices start, oscillators advance and the noise draws of each channel are
   // counted.
   static void startShare(void* share);
@@ -95,10 +97,10 @@ class Synth {
 
   std::unique_ptr<OscillatorShared> workerShared = std::make_unique<OscillatorShared>();
   RenderWorker worker;
-  std::atomic<int> nextChannel{0};  // split: the next channel to claim
-  // The lanes each channel's oscillators advanced in this block.
-  const OscillatorLanes* laneSource[channelCount] = {};
-  int32_t noiseDraws[channelCount] = {};
+  std::atomic<int> nextClaim{0};  // split: the next piece to claim
+  // Per voice of each channel (channel * 8 + voice): the noise values it draws
+  // in this block.
+  int32_t voiceDraws[channelCount * voiceCount] = {};
   uint32_t noiseStart[channelCount] = {};
   uint32_t noiseEnd = 0;
   bool filterNeeded[channelCount] = {};

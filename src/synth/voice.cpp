@@ -64,7 +64,8 @@ void Voice::start(int32_t noteNumber) {
 }
 
 bool Voice::startBlock(OscillatorLanes& lanes) {
-  if (ampEnv.stage == Idle) return false;
+  started = ampEnv.stage != Idle;
+  if (!started) return false;
 
   // The gate step current at the start of the block scales this block's target.
   blockStartAmplitude = lastAmplitude;
@@ -79,6 +80,7 @@ bool Voice::startBlock(OscillatorLanes& lanes) {
       toSingle((static_cast<double>(lastAmplitude) - blockStartAmplitude) * 0.015625);
 
   // Each oscillator's frequency ramps from last block's value to this block's.
+  blockLanes = &lanes;
   firstLane = lanes.count;
   for (int i = 0; i < unisonCount; ++i) {
     const float f0 = lastFrequency[i];
@@ -93,16 +95,24 @@ bool Voice::startBlock(OscillatorLanes& lanes) {
   return true;
 }
 
-void Voice::finishBlock(OscillatorShared& shared, const OscillatorLanes& lanes) {
+void Voice::finishBlock(OscillatorShared& shared) {
   shared.voiceScratch.fill(0);
   double scaledAmplitude[blockFrames];
   scaleAmplitude(blockStartAmplitude, blockAmplitudeStep, scaledAmplitude);
   for (int i = 0; i < unisonCount; ++i) {
-    oscillators[i].addSamples(lanes, firstLane + i, scaledAmplitude, shared,
+    oscillators[i].addSamples(*blockLanes, firstLane + i, scaledAmplitude, shared,
                               shared.voiceScratch.data());
   }
   // 8000 Hz per unit of filter-envelope output, plus 10 Hz.
   filter.setFrequency(toSingle(static_cast<double>(filterEnv.step()) * 8000 + 10));
+}
+
+int32_t Voice::countNoiseDraws() const {
+  int32_t draws = 0;
+  for (int i = 0; i < unisonCount; ++i) {
+    draws += oscillators[i].noiseDraws(blockLanes->readPhase[firstLane + i]);
+  }
+  return draws;
 }
 
 bool Voice::renderDry(OscillatorShared& shared) {
@@ -110,7 +120,7 @@ bool Voice::renderDry(OscillatorShared& shared) {
   lanes.clear();
   if (!startBlock(lanes)) return false;
   lanes.advance(shared.sineTable);
-  finishBlock(shared, lanes);
+  finishBlock(shared);
   return true;
 }
 

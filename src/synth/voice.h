@@ -27,9 +27,11 @@ struct Voice {
   float note = 40;
   float unisonSpread = 0;  // semitones
   int32_t unisonCount = 1;  // 1 to 16
-  // This block's amplitude ramp and first lane, from startBlock to finishBlock.
+  // This block's amplitude ramp and lanes, from startBlock to finishBlock.
   float blockStartAmplitude = 0;
   float blockAmplitudeStep = 0;
+  bool started = false;  // it sounded at the start of this block
+  const OscillatorLanes* blockLanes = nullptr;
   int32_t firstLane = 0;
 
   Voice();
@@ -44,10 +46,13 @@ struct Voice {
   // renderDry in two halves around OscillatorLanes::advance, so an engine can
   // advance the oscillators of all its voices together. startBlock steps the
   // amplitude envelope, gate and pitch modulators and adds the oscillators to
-  // lanes (false, with nothing done, when idle); finishBlock reads them into
-  // shared.voiceScratch and retunes the filter.
+  // lanes (false, with nothing done but started cleared, when idle);
+  // finishBlock reads them into shared.voiceScratch and retunes the filter.
   bool startBlock(OscillatorLanes& lanes);
-  void finishBlock(OscillatorShared& shared, const OscillatorLanes& lanes);
+  void finishBlock(OscillatorShared& shared);
+  // Between the two: how many values finishBlock will draw from the shared
+  // noise generator.
+  int32_t countNoiseDraws() const;
   void setPitchLfo(float increment, float depth);
   void setPitchRamp(int32_t falling, float rate, float amount);
   void setFilterEnvelope(int32_t hold, float attack, float decay, float sustainTime,
