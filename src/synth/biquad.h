@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "synth/engine_block.h"
 #include "synth/flush_denormal.h"
+#include "synth/lane_vectors.h"
 #include "synth/numbers.h"
 
 namespace tickwave {
@@ -42,17 +44,25 @@ struct Biquad {
 // Several sections side by side, one per lane, so their feedback loops overlap:
 // each lane steps exactly as Biquad::processSample does for its own section.
 // Unused lanes keep zero coefficients and state and give 0.
-template <int Lanes>
+//
+// The state is held widened to double, each value converted once. Every state
+// value is already flushed, and flushing a flushed value changes nothing (true
+// of every float), so a value moving from the first to the second place is not
+// flushed again.
+template <int Width>
 struct BiquadLanes {
-  double b0[Lanes] = {};
-  double b1[Lanes] = {};
-  double b2[Lanes] = {};
-  double a1[Lanes] = {};
-  double a2[Lanes] = {};
-  float x1[Lanes] = {};
-  float x2[Lanes] = {};
-  float y1[Lanes] = {};
-  float y2[Lanes] = {};
+  using L = Lanes<Width>;
+  using Floats = typename L::Floats;
+  using Doubles = typename L::Doubles;
+  Doubles b0 = {};
+  Doubles b1 = {};
+  Doubles b2 = {};
+  Doubles a1 = {};
+  Doubles a2 = {};
+  Doubles x1 = {};
+  Doubles x2 = {};
+  Doubles y1 = {};
+  Doubles y2 = {};
 
   void load(int lane, const Biquad& s) {
     b0[lane] = s.b0;
@@ -66,29 +76,43 @@ struct BiquadLanes {
     y2[lane] = s.y2;
   }
 
-  // Hands the lane's state back to its section.
+  // Hands the lane's state back to its section (each value a float widened).
   void store(int lane, Biquad& s) const {
-    s.x1 = x1[lane];
-    s.x2 = x2[lane];
-    s.y1 = y1[lane];
-    s.y2 = y2[lane];
+    s.x1 = static_cast<float>(x1[lane]);
+    s.x2 = static_cast<float>(x2[lane]);
+    s.y1 = static_cast<float>(y1[lane]);
+    s.y2 = static_cast<float>(y2[lane]);
   }
 
-  // One sample for every lane: x[k] in, y[k] out (not flushed).
-  void step(const float* x, float* y) {
-    for (int k = 0; k < Lanes; ++k) {
-      const float s = toSingle(b0[k] * x[k] + b1[k] * x1[k] + b2[k] * x2[k]);
-      y[k] = toSingle(s - (a1[k] * y1[k] + a2[k] * y2[k]));
-      y2[k] = flushDenormal(y1[k]);
-      y1[k] = flushDenormal(y[k]);
-      x2[k] = flushDenormal(x1[k]);
-      x1[k] = flushDenormal(x[k]);
-    }
+  // One sample for every lane: x[k] in, y[k] out (not flushed). Written with
+  // explicit vectors and conversions: GCC 12 with AVX-512, left to vectorise
+  // the lanes itself, dropped a rounding to single precision in a variant of
+  // this loop.
+  void step(const float* xIn, float* yOut) {
+    Floats x;
+    std::memcpy(&x, xIn, sizeof x);
+    const Doubles wideX = TICKWAVE_WIDEN(x, L);
+    const Floats s = TICKWAVE_NARROW(b0 * wideX + b1 * x1 + b2 * x2, L);
+    const Floats y = TICKWAVE_NARROW(TICKWAVE_WIDEN(s, L) - (a1 * y1 + a2 * y2), L);
+    std::memcpy(yOut, &y, sizeof y);
+    y2 = y1;
+    flushInto(y, y1);
+    x2 = x1;
+    flushInto(x, x1);
   }
 
   // A block for every lane: in[j][k] is lane k's input at frame j.
-  void run(const float (*in)[Lanes], float (*out)[Lanes]) {
+  void run(const float (*in)[Width], float (*out)[Width]) {
     for (int j = 0; j < blockFrames; ++j) step(in[j], out[j]);
+  }
+
+ private:
+  // flushDenormal in every lane of v, widened into out (no vector crosses a
+  // call by value).
+  static void flushInto(const Floats& v, Doubles& out) {
+    constexpr float bias = 0x1p-103f;
+    const Floats f = (v + bias) - bias;
+    out = TICKWAVE_WIDEN(f, L);
   }
 };
 

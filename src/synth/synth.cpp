@@ -11,12 +11,12 @@ namespace {
 
 // The low-pass and high-pass sections of count channels, one lane per channel,
 // side by side: output[k] is channel k's input[k] through both, flushed.
-template <int Lanes>
+template <int Width>
 void filterChannels(Channel* const* channel, int count, const float* const* input,
                     float (*output)[blockFrames]) {
-  BiquadLanes<Lanes> lowPass;
-  BiquadLanes<Lanes> highPass;
-  float x[blockFrames][Lanes] = {};
+  BiquadLanes<Width> lowPass;
+  BiquadLanes<Width> highPass;
+  float x[blockFrames][Width] = {};
   for (int k = 0; k < count; ++k) {
     lowPass.load(k, channel[k]->filterA);
     highPass.load(k, channel[k]->filterB);
@@ -24,9 +24,9 @@ void filterChannels(Channel* const* channel, int count, const float* const* inpu
   }
   // Each frame passes the low-pass and then the high-pass section; the two
   // feedback loops are separate, so they overlap too.
-  float y[blockFrames][Lanes];
+  float y[blockFrames][Width];
   for (int j = 0; j < blockFrames; ++j) {
-    float a[Lanes];
+    float a[Width];
     lowPass.step(x[j], a);
     highPass.step(a, y[j]);
   }
