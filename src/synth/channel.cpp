@@ -184,6 +184,14 @@ bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int
   for (int k = firstLane; k < firstLane + count; ++k) {
     for (int j = 0; j < blockFrames; ++j) voiceSum[j] = voiceSum[j] + lanes.wetAt(k, j);
   }
+  if (distortionMix == 0) {
+    // The clipped signal is finite (or NaN with s), so at no mix it adds a
+    // zero, which leaves s as it is: the clipper need not run.
+    for (int j = 0; j < blockFrames; ++j) {
+      x[j] = flushDenormal(toSingle(static_cast<double>(gain) * voiceSum[j]));
+    }
+    return true;
+  }
   for (int j = 0; j < blockFrames; ++j) {
     const float s = toSingle(static_cast<double>(gain) * voiceSum[j]);
     const float c = toSingle(static_cast<double>(drive) * s / clipScale);
