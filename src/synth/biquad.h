@@ -96,9 +96,9 @@ struct BiquadLanes {
     const Floats y = TICKWAVE_NARROW(TICKWAVE_WIDEN(s, L) - (a1 * y1 + a2 * y2), L);
     std::memcpy(yOut, &y, sizeof y);
     y2 = y1;
-    flushInto(y, y1);
+    flushWidened(y, y1);
     x2 = x1;
-    flushInto(x, x1);
+    flushWidened(x, x1);
   }
 
   // A block for every lane: in[j][k] is lane k's input at frame j.
@@ -107,11 +107,11 @@ struct BiquadLanes {
   }
 
  private:
-  // flushDenormal in every lane of v, widened into out (no vector crosses a
-  // call by value).
-  static void flushInto(const Floats& v, Doubles& out) {
-    constexpr float bias = 0x1p-103f;
-    const Floats f = (v + bias) - bias;
+  // v flushed in every lane, widened into out (references: no vector crosses
+  // a call by value).
+  static void flushWidened(const Floats& v, Doubles& out) {
+    Floats f = v;
+    flushDenormalLanes(f);
     out = TICKWAVE_WIDEN(f, L);
   }
 };

@@ -173,14 +173,14 @@ bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int
   // and filters at rest keep giving 0: only the echo has anything to do. Most
   // channels spend long stretches like this.
   if (count == 0 && filterA.atRest() && filterB.atRest()) return false;
-  // The voices are summed in voice order.
-  voiceSum.fill(0);
   if (count == 0) {
     // A silent sum stays +-0 through the (finite) gain and the soft clip, and
     // flushing gives +0: only the ringing filters have anything to do.
     std::fill_n(x, blockFrames, 0.0f);
     return true;
   }
+  // The voices are summed in voice order.
+  voiceSum.fill(0);
   for (int k = firstLane; k < firstLane + count; ++k) {
     for (int j = 0; j < blockFrames; ++j) voiceSum[j] = voiceSum[j] + lanes.wetAt(k, j);
   }

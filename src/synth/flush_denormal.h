@@ -12,4 +12,12 @@ inline float flushDenormal(float x) {
   return biased - bias;
 }
 
+// flushDenormal in every lane of a vector of floats, in place (a reference: no
+// vector crosses a call by value).
+template <class Floats>
+void flushDenormalLanes(Floats& v) {
+  constexpr float bias = 0x1p-103f;
+  v = (v + bias) - bias;
+}
+
 }  // namespace tickwave

@@ -164,9 +164,9 @@ void advancePlain(OscillatorLanes& lanes, const LaneChunk& chunk) {
   storeReadPhases<L>(lanes, chunk, readPhase);
 }
 
-// Ordinary lanes with FM. The sine table is far larger than the caches, so the
-// chunk's modulator positions are all found first and fetched in one pass,
-// where the fetches overlap, before the phases that wait for them.
+// Ordinary lanes with FM. The sine table is far larger than the caches, so each
+// frame's modulator positions are found a few frames before the phases that
+// wait for their sine values.
 template <class L>
 void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sineTable) {
   using Floats = typename L::Floats;

@@ -47,12 +47,6 @@ using CombLanes = Lanes<combLanes>;
 using CombFloats = CombLanes::Floats;
 using CombDoubles = CombLanes::Doubles;
 
-// flushDenormal, lane by lane, in place (a reference: no vector crosses a call).
-void flushLanes(CombFloats& v) {
-  constexpr float bias = 0x1p-103f;
-  v = (v + bias) - bias;
-}
-
 // Runs the combs through the block. samples[c] holds what comb c reads and
 // becomes what it writes back. Each frame's damping filterStore needs the
 // previous one, so the sixteen lanes advance together frame by frame.
@@ -94,7 +88,7 @@ void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples
   if (halves) {
     for (int j = 0; j < blockFrames; ++j) {
       filterStore = (filterStore + out[j]) * 0.5f;
-      flushLanes(filterStore);
+      flushDenormalLanes(filterStore);
       store[j] = filterStore;
     }
   } else {
@@ -102,7 +96,7 @@ void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples
       const CombDoubles damped = TICKWAVE_WIDEN(filterStore, CombLanes) * dampOld +
                                  TICKWAVE_WIDEN(out[j], CombLanes) * dampNew;
       filterStore = TICKWAVE_NARROW(damped, CombLanes);
-      flushLanes(filterStore);
+      flushDenormalLanes(filterStore);
       store[j] = filterStore;
     }
   }
@@ -111,7 +105,7 @@ void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples
     const CombDoubles fed =
         TICKWAVE_WIDEN(store[j], CombLanes) * feedback + TICKWAVE_WIDEN(input[j], CombLanes);
     written[j] = TICKWAVE_NARROW(fed, CombLanes);
-    flushLanes(written[j]);
+    flushDenormalLanes(written[j]);
   }
   for (int c = 0; c < combLanes; ++c) line[c]->filterStore = filterStore[c];
   for (int first = 0; first < blockFrames; first += 16) {

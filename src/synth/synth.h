@@ -42,9 +42,9 @@ class Synth {
   // shared noise generator) but add nothing to master or the reverb bus: a solo
   // is exactly that channel's share of the mix, reverb included.
   ChannelMask heardChannels = allChannels;
-  // 2: a block with many sounding oscillators renders half its channels on a
-  // second thread; 1: every block renders on the calling thread alone. The
-  // output is the same bit for bit.
+  // 2: a block with many sounding oscillators shares its voices and channels
+  // with a second thread; 1: every block renders on the calling thread alone.
+  // The output is the same bit for bit.
   int renderThreads = 2;
 
   Synth();
@@ -81,8 +81,8 @@ class Synth {
   // The number of the next piece for the share to take; every number from 0 up
   // is handed out once per pass.
   int claim(Share& share);
-  // Voices start, oscillators advance and the noise draws of each channel are
-  // counted.
+  // Voices start and oscillators advance; split, each voice also counts its
+  // noise draws.
   static void startShare(void* share);
   // Tables and noise are read (each channel from its own start in the noise
   // sequence), the voice filters run and the channel filter inputs are formed.
