@@ -92,8 +92,14 @@ struct BiquadLanes {
     Floats x;
     std::memcpy(&x, xIn, sizeof x);
     const Doubles wideX = TICKWAVE_WIDEN(x, L);
-    const Floats s = TICKWAVE_NARROW(b0 * wideX + b1 * x1 + b2 * x2, L);
-    const Floats y = TICKWAVE_NARROW(TICKWAVE_WIDEN(s, L) - (a1 * y1 + a2 * y2), L);
+    // (b0 x + b1 x1) + b2 x2 and a1 y1 + a2 y2, every product one of floats.
+    Doubles sum = b0 * wideX;
+    exactProductSum(b1, x1, sum, sum);
+    exactProductSum(b2, x2, sum, sum);
+    const Floats s = TICKWAVE_NARROW(sum, L);
+    Doubles feedback = a2 * y2;
+    exactProductSum(a1, y1, feedback, feedback);
+    const Floats y = TICKWAVE_NARROW(TICKWAVE_WIDEN(s, L) - feedback, L);
     std::memcpy(yOut, &y, sizeof y);
     y2 = y1;
     flushWidened(y, y1);

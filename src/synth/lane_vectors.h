@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__AVX512F__)
+#if defined(__AVX512F__) || defined(__FMA__)
 #include <immintrin.h>
 #endif
 
@@ -23,11 +23,59 @@ struct Lanes {
   typedef int32_t Ints __attribute__((vector_size(4 * Width)));
 };
 
+#if defined(__AVX512F__)
+// Floats to doubles. GCC 12 widens eight floats in two halves and joins them,
+// three steps more than the one instruction the target has.
+template <class L>
+inline typename L::Doubles widenLanes(const typename L::Floats& v) {
+  if constexpr (L::width == 8) {
+    // (The zero-masked form: the plain one trips a false uninitialised warning.)
+    return reinterpret_cast<typename L::Doubles>(
+        _mm512_maskz_cvtps_pd(0xff, reinterpret_cast<__m256>(v)));
+  } else {
+    return __builtin_convertvector(v, typename L::Doubles);
+  }
+}
+#endif
+
 // Conversions, lane by lane (macros, so no vector is passed by value through a
 // call whose convention depends on the target).
+#if defined(__AVX512F__)
+#define TICKWAVE_WIDEN(v, L) ::tickwave::widenLanes<L>(v)
+#else
 #define TICKWAVE_WIDEN(v, L) __builtin_convertvector((v), typename L::Doubles)
+#endif
 #define TICKWAVE_NARROW(v, L) __builtin_convertvector((v), typename L::Floats)
 #define TICKWAVE_TRUNCATE(v, L) __builtin_convertvector((v), typename L::Ints)
+
+// out = a * b + c in every lane, for lanes where every product a * b is exact
+// in double, as the product of two floats always is (24 + 24 significant bits
+// fit in 53): the sum is then rounded once either way, so a fused multiply-add
+// gives the same result as the two operations, in one step instead of two.
+template <class Doubles>
+inline void exactProductSum(const Doubles& a, const Doubles& b, const Doubles& c, Doubles& out) {
+#if defined(__AVX512F__)
+  if constexpr (sizeof(Doubles) % sizeof(__m512d) == 0) {
+    for (unsigned i = 0; i < sizeof(Doubles) / sizeof(__m512d); ++i) {
+      reinterpret_cast<__m512d*>(&out)[i] = _mm512_fmadd_pd(
+          reinterpret_cast<const __m512d*>(&a)[i], reinterpret_cast<const __m512d*>(&b)[i],
+          reinterpret_cast<const __m512d*>(&c)[i]);
+    }
+    return;
+  }
+#endif
+#if defined(__FMA__)
+  if constexpr (sizeof(Doubles) % sizeof(__m256d) == 0) {
+    for (unsigned i = 0; i < sizeof(Doubles) / sizeof(__m256d); ++i) {
+      reinterpret_cast<__m256d*>(&out)[i] = _mm256_fmadd_pd(
+          reinterpret_cast<const __m256d*>(&a)[i], reinterpret_cast<const __m256d*>(&b)[i],
+          reinterpret_cast<const __m256d*>(&c)[i]);
+    }
+    return;
+  }
+#endif
+  out = a * b + c;
+}
 
 // out[o] = entries[index[o]] for 0 <= index[o] < 32, where entries 0 to 15 are
 // low and 16 to 31 are high: one permute instruction where the target has one.
