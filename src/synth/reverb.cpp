@@ -84,28 +84,30 @@ void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples
   for (int c = 0; c < combLanes; ++c) {
     halves = halves && line[c]->dampOld == 0.5f && line[c]->dampNew == 0.5f;
   }
-  CombFloats store[blockFrames];
+  // What each comb writes back: its damped value fed back onto the input,
+  // computed in the same frame so the damping chain and this overlap.
+  CombFloats written[blockFrames];
+  const auto feedBack = [&](int j) {
+    CombDoubles fed;
+    exactProductSum(TICKWAVE_WIDEN(filterStore, CombLanes), feedback,
+                    TICKWAVE_WIDEN(input[j], CombLanes), fed);
+    written[j] = TICKWAVE_NARROW(fed, CombLanes);
+    flushDenormalLanes(written[j]);
+  };
   if (halves) {
     for (int j = 0; j < blockFrames; ++j) {
       filterStore = (filterStore + out[j]) * 0.5f;
       flushDenormalLanes(filterStore);
-      store[j] = filterStore;
+      feedBack(j);
     }
   } else {
     for (int j = 0; j < blockFrames; ++j) {
-      const CombDoubles damped = TICKWAVE_WIDEN(filterStore, CombLanes) * dampOld +
-                                 TICKWAVE_WIDEN(out[j], CombLanes) * dampNew;
+      CombDoubles damped = TICKWAVE_WIDEN(out[j], CombLanes) * dampNew;
+      exactProductSum(TICKWAVE_WIDEN(filterStore, CombLanes), dampOld, damped, damped);
       filterStore = TICKWAVE_NARROW(damped, CombLanes);
       flushDenormalLanes(filterStore);
-      store[j] = filterStore;
+      feedBack(j);
     }
-  }
-  CombFloats written[blockFrames];
-  for (int j = 0; j < blockFrames; ++j) {
-    const CombDoubles fed =
-        TICKWAVE_WIDEN(store[j], CombLanes) * feedback + TICKWAVE_WIDEN(input[j], CombLanes);
-    written[j] = TICKWAVE_NARROW(fed, CombLanes);
-    flushDenormalLanes(written[j]);
   }
   for (int c = 0; c < combLanes; ++c) line[c]->filterStore = filterStore[c];
   for (int first = 0; first < blockFrames; first += 16) {
