@@ -84,27 +84,18 @@ struct BiquadLanes {
     s.y2 = static_cast<float>(y2[lane]);
   }
 
-  // One sample for every lane: x[k] in, y[k] out (not flushed). Written with
-  // explicit vectors and conversions: GCC 12 with AVX-512, left to vectorise
-  // the lanes itself, dropped a rounding to single precision in a variant of
-  // this loop.
+  // One sample for every lane: x[k] in, y[k] out (not flushed).
   void step(const float* xIn, float* yOut) {
     Floats x;
     std::memcpy(&x, xIn, sizeof x);
-    const Doubles wideX = TICKWAVE_WIDEN(x, L);
-    // (b0 x + b1 x1) + b2 x2 and a1 y1 + a2 y2, every product one of floats.
-    Doubles sum = b0 * wideX;
-    exactProductSum(b1, x1, sum, sum);
-    exactProductSum(b2, x2, sum, sum);
-    const Floats s = TICKWAVE_NARROW(sum, L);
-    Doubles feedback = a2 * y2;
-    exactProductSum(a1, y1, feedback, feedback);
-    const Floats y = TICKWAVE_NARROW(TICKWAVE_WIDEN(s, L) - feedback, L);
+    Floats y;
+    output(TICKWAVE_WIDEN(x, L), y);
     std::memcpy(yOut, &y, sizeof y);
-    y2 = y1;
-    flushWidened(y, y1);
-    x2 = x1;
-    flushWidened(x, x1);
+    Doubles flushedY;
+    Doubles flushedX;
+    flushWidened(y, flushedY);
+    flushWidened(x, flushedX);
+    shift(flushedY, flushedX);
   }
 
   // A block for every lane: in[j][k] is lane k's input at frame j.
@@ -112,7 +103,53 @@ struct BiquadLanes {
     for (int j = 0; j < blockFrames; ++j) step(in[j], out[j]);
   }
 
+  // One sample through first and then second, lane by lane, for an input that
+  // is already flushed: as first.step and then second.step on its output, in
+  // fewer steps. A flushed input is its own flushed state value, and first's
+  // output flushed is first's state value and second's alike.
+  static void stepSeries(BiquadLanes& first, BiquadLanes& second, const float* flushedIn,
+                         float* yOut) {
+    Floats x;
+    std::memcpy(&x, flushedIn, sizeof x);
+    const Doubles wideX = TICKWAVE_WIDEN(x, L);
+    Floats between;
+    first.output(wideX, between);
+    Doubles flushedBetween;
+    flushWidened(between, flushedBetween);
+    first.shift(flushedBetween, wideX);
+    Floats y;
+    second.output(TICKWAVE_WIDEN(between, L), y);
+    std::memcpy(yOut, &y, sizeof y);
+    Doubles flushedY;
+    flushWidened(y, flushedY);
+    second.shift(flushedY, flushedBetween);
+  }
+
  private:
+  // The output for the widened input wideX, before the state moves on.
+  // Written with explicit vectors and conversions: GCC 12 with AVX-512, left
+  // to vectorise the lanes itself, dropped a rounding to single precision in a
+  // variant of this loop.
+  void output(const Doubles& wideX, Floats& y) const {
+    // (b0 x + b1 x1) + b2 x2 and a1 y1 + a2 y2, every product one of floats.
+    Doubles sum = b0 * wideX;
+    exactProductSum(b1, x1, sum, sum);
+    exactProductSum(b2, x2, sum, sum);
+    const Floats s = TICKWAVE_NARROW(sum, L);
+    Doubles feedback = a2 * y2;
+    exactProductSum(a1, y1, feedback, feedback);
+    y = TICKWAVE_NARROW(TICKWAVE_WIDEN(s, L) - feedback, L);
+  }
+
+  // Moves the state on by one sample, given the output and input flushed and
+  // widened.
+  void shift(const Doubles& flushedY, const Doubles& flushedX) {
+    y2 = y1;
+    y1 = flushedY;
+    x2 = x1;
+    x1 = flushedX;
+  }
+
   // v flushed in every lane, widened into out (references: no vector crosses
   // a call by value).
   static void flushWidened(const Floats& v, Doubles& out) {

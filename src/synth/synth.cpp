@@ -14,25 +14,31 @@ namespace {
 template <int Width>
 void filterChannels(Channel* const* channel, int count, const float* const* input,
                     float (*output)[blockFrames]) {
-  BiquadLanes<Width> lowPass;
-  BiquadLanes<Width> highPass;
+  // Sections of doubles fit the registers eight lanes at a time; wider, the
+  // compiler moves their state through memory on every frame.
+  constexpr int partWidth = Width < 8 ? Width : 8;
+  constexpr int parts = Width / partWidth;
+  BiquadLanes<partWidth> lowPass[parts];
+  BiquadLanes<partWidth> highPass[parts];
   float x[blockFrames][Width] = {};
   for (int k = 0; k < count; ++k) {
-    lowPass.load(k, channel[k]->filterA);
-    highPass.load(k, channel[k]->filterB);
+    lowPass[k / partWidth].load(k % partWidth, channel[k]->filterA);
+    highPass[k / partWidth].load(k % partWidth, channel[k]->filterB);
     for (int j = 0; j < blockFrames; ++j) x[j][k] = input[k][j];
   }
-  // Each frame passes the low-pass and then the high-pass section; the two
-  // feedback loops are separate, so they overlap too.
+  // Each frame passes the low-pass and then the high-pass section; the
+  // feedback loops are separate, so they overlap. The inputs are flushed (and
+  // unused lanes 0).
   float y[blockFrames][Width];
   for (int j = 0; j < blockFrames; ++j) {
-    float a[Width];
-    lowPass.step(x[j], a);
-    highPass.step(a, y[j]);
+    for (int p = 0; p < parts; ++p) {
+      BiquadLanes<partWidth>::stepSeries(lowPass[p], highPass[p], x[j] + p * partWidth,
+                                         y[j] + p * partWidth);
+    }
   }
   for (int k = 0; k < count; ++k) {
-    lowPass.store(k, channel[k]->filterA);
-    highPass.store(k, channel[k]->filterB);
+    lowPass[k / partWidth].store(k % partWidth, channel[k]->filterA);
+    highPass[k / partWidth].store(k % partWidth, channel[k]->filterB);
     for (int j = 0; j < blockFrames; ++j) output[k][j] = flushDenormal(y[j][k]);
   }
 }

@@ -189,5 +189,53 @@ TEST(BiquadLanes, EveryLaneStepsExactlyAsItsOwnSection) {
   for (int k : {0, 1, 3, 4}) EXPECT_LT(std::fabs(sections[k].y1), 0x1p-64f) << k;
 }
 
+// Two sections in series step as the first's output fed to the second, sample
+// by sample, for flushed inputs: loud, then tiny values that flushing snaps,
+// then silence while both sections ring down.
+TEST(BiquadLanes, SeriesStepsAsTheSecondSectionOnTheFirstsOutput) {
+  constexpr int used = 3;
+  const float lowHz[used] = {2400, 120, 9000};
+  const float highHz[used] = {0, 80, 3000};
+  std::array<Biquad, used> lows;
+  std::array<Biquad, used> highs;
+  BiquadLanes<4> lowLanes;
+  BiquadLanes<4> highLanes;
+  for (int k = 0; k < used; ++k) {
+    lows[k].setFrequency(lowHz[k]);
+    highs[k].lowPass = 0;
+    highs[k].setFrequency(highHz[k]);
+    lowLanes.load(k, lows[k]);
+    highLanes.load(k, highs[k]);
+  }
+  uint32_t noise = 7;
+  for (int block = 0; block < 300; ++block) {
+    for (int j = 0; j < blockFrames; ++j) {
+      float in[4] = {};
+      for (int k = 0; k < used; ++k) {
+        noise = noise * 1'664'525u + 1'013'904'223u;
+        const float v = static_cast<float>(noise >> 8) / 16'777'216.0f - 0.5f;
+        in[k] = flushDenormal(block < 2 ? v : block == 2 ? v * 0x1p-110f : 0.0f);
+      }
+      float out[4];
+      BiquadLanes<4>::stepSeries(lowLanes, highLanes, in, out);
+      for (int k = 0; k < used; ++k) {
+        const float expected = highs[k].processSample(lows[k].processSample(in[k]));
+        ASSERT_EQ(std::bit_cast<uint32_t>(out[k]), std::bit_cast<uint32_t>(expected))
+            << "block " << block << " lane " << k << " frame " << j;
+      }
+    }
+  }
+  for (int k = 0; k < used; ++k) {
+    Biquad low;
+    Biquad high;
+    lowLanes.store(k, low);
+    highLanes.store(k, high);
+    EXPECT_EQ(std::bit_cast<uint32_t>(low.x1), std::bit_cast<uint32_t>(lows[k].x1)) << k;
+    EXPECT_EQ(std::bit_cast<uint32_t>(low.y1), std::bit_cast<uint32_t>(lows[k].y1)) << k;
+    EXPECT_EQ(std::bit_cast<uint32_t>(high.x1), std::bit_cast<uint32_t>(highs[k].x1)) << k;
+    EXPECT_EQ(std::bit_cast<uint32_t>(high.y2), std::bit_cast<uint32_t>(highs[k].y2)) << k;
+  }
+}
+
 }  // namespace
 }  // namespace tickwave
