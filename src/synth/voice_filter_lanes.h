@@ -8,11 +8,12 @@ namespace tickwave {
 
 // Each sounding voice adds its filter and its oscillators' block (the dry
 // signal); run then filters every lane and hands each filter its state back.
-// Lanes run sixteen at a time: a filter's feedback loop is long, and sixteen
-// independent loops keep the processor busy while each waits for its own.
+// Lanes run up to sixteen at a time: a filter's feedback loop is long, and
+// sixteen independent loops keep the processor busy while each waits for its own.
 template <int Capacity>
 struct VoiceFilterLanes {
   static constexpr int width = 16;
+  static constexpr int half = width / 2;
   static constexpr int groups = (Capacity + width - 1) / width;
 
   int count = 0;
@@ -32,15 +33,26 @@ struct VoiceFilterLanes {
   void run() {
     for (int g = 0; g * width < count; ++g) {
       const int used = count - g * width < width ? count - g * width : width;
-      BiquadLanes<width> lanes;
-      for (int k = 0; k < used; ++k) lanes.load(k, *filter[g * width + k]);
+      // A group runs as two halves of eight lanes, the most a vector of doubles
+      // holds (wider, the compiler moves the state through memory on every
+      // frame), and its second half only when it is used.
+      const int halves = used > half ? 2 : 1;
+      BiquadLanes<half> lanes[2];
+      for (int k = 0; k < used; ++k) lanes[k / half].load(k % half, *filter[g * width + k]);
       // Unused lanes read zeros: zero coefficients and state give 0 from anything
       // finite, and the lanes' outputs are never read.
       for (int j = 0; j < blockFrames; ++j) {
-        for (int k = used; k < width; ++k) dry[g][j][k] = 0;
+        for (int k = used; k < halves * half; ++k) dry[g][j][k] = 0;
       }
-      lanes.run(dry[g], wet[g]);
-      for (int k = 0; k < used; ++k) lanes.store(k, *filter[g * width + k]);
+      if (halves == 1) {
+        for (int j = 0; j < blockFrames; ++j) lanes[0].step(dry[g][j], wet[g][j]);
+      } else {
+        for (int j = 0; j < blockFrames; ++j) {
+          lanes[0].step(dry[g][j], wet[g][j]);
+          lanes[1].step(dry[g][j] + half, wet[g][j] + half);
+        }
+      }
+      for (int k = 0; k < used; ++k) lanes[k / half].store(k % half, *filter[g * width + k]);
     }
   }
 
