@@ -24,11 +24,13 @@ struct Lanes {
 };
 
 #if defined(__AVX512F__)
-// Floats to doubles. GCC 12 widens eight floats in two halves and joins them,
-// three steps more than the one instruction the target has.
+// Floats to doubles. GCC 12 widens four or eight floats in two halves and
+// joins them, three steps more than the one instruction the target has.
 template <class L>
 inline typename L::Doubles widenLanes(const typename L::Floats& v) {
-  if constexpr (L::width == 8) {
+  if constexpr (L::width == 4) {
+    return reinterpret_cast<typename L::Doubles>(_mm256_cvtps_pd(reinterpret_cast<__m128>(v)));
+  } else if constexpr (L::width == 8) {
     // (The zero-masked form: the plain one trips a false uninitialised warning.)
     return reinterpret_cast<typename L::Doubles>(
         _mm512_maskz_cvtps_pd(0xff, reinterpret_cast<__m256>(v)));
