@@ -79,6 +79,19 @@ inline void exactProductSum(const Doubles& a, const Doubles& b, const Doubles& c
   out = a * b + c;
 }
 
+// out = where ? a : b, lane by lane, with a and b computed before the choice.
+// Written plainly, the compiler folds an addition that makes one side into a
+// masked addition, which must wait for the comparison; a select after both
+// sides waits for the comparison and the addition side by side, which is
+// shorter where a loop's next step waits for out.
+template <class Mask, class V>
+inline void selectComputed(const Mask& where, V a, V b, V& out) {
+#if defined(__AVX512F__)
+  asm("" : "+v"(a), "+v"(b));  // hides how a and b were made
+#endif
+  out = where ? a : b;
+}
+
 // out[o] = entries[index[o]] for 0 <= index[o] < 32, where entries 0 to 15 are
 // low and 16 to 31 are high: one permute instruction where the target has one.
 inline void selectLanes(const Lanes<16>::Floats& low, const Lanes<16>::Floats& high,

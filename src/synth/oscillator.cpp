@@ -158,7 +158,7 @@ void advancePlain(OscillatorLanes& lanes, const LaneChunk& chunk) {
     readPhase[j] = phase;
     const Floats next = phase + inc;
     inc = inc + incStep;
-    phase = next >= 3 ? next - 1 : next;
+    selectComputed(next >= 3, next - 1, next, phase);
   }
   for (int o = 0; o < chunk.count; ++o) lanes.oscillator[chunk.lane[o]]->phase = phase[o];
   storeReadPhases<L>(lanes, chunk, readPhase);
@@ -199,7 +199,7 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
   const auto advanceModulator = [&](int j) {
     incAt[j] = TICKWAVE_WIDEN(inc, L);
     const Floats next = TICKWAVE_NARROW(TICKWAVE_WIDEN(fmPhase, L) + m * incAt[j], L);
-    fmPhase = next >= period ? next - period : next;
+    selectComputed(next >= period, next - period, next, fmPhase);
     sineIndex[j] = TICKWAVE_TRUNCATE(fmPhase, L);
     inc = inc + incStep;
     for (int o = 0; o < L::width; ++o) __builtin_prefetch(sineTable + sineIndex[j][o]);
@@ -216,7 +216,9 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
     const Doubles step = (1 + TICKWAVE_WIDEN(modulator, L) * depth) * incAt[j];
     const Floats next = TICKWAVE_NARROW(TICKWAVE_WIDEN(phase, L) + step, L);
     // A backward step lands in 1..2: fmod(x, 1) + 2 is then x + 1.
-    phase = next < 2 ? next + 1 : next >= 3 ? next - 1 : next;
+    Floats forward;
+    selectComputed(next >= 3, next - 1, next, forward);
+    selectComputed(next < 2, next + 1, forward, phase);
   }
   for (int o = 0; o < chunk.count; ++o) {
     lanes.oscillator[chunk.lane[o]]->fmPhase = fmPhase[o];
