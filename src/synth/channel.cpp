@@ -5,8 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "synth/flush_denormal.h"
+#include "synth/lane_vectors.h"
 #include "synth/numbers.h"
 
 namespace tickwave {
@@ -192,14 +194,28 @@ bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int
     }
     return true;
   }
-  for (int j = 0; j < blockFrames; ++j) {
-    const float s = toSingle(static_cast<double>(gain) * voiceSum[j]);
-    const float c = toSingle(static_cast<double>(drive) * s / clipScale);
-    // softClip, with both sides computed so the loop runs several frames at a time.
-    const float cubic = toSingle(c - static_cast<double>(c) * c * c / 3);
-    const float q = c >= 1 ? clipCeiling : c <= -1 ? -clipCeiling : cubic;
+  // Eight frames at a time, in explicit lanes: the compiler leaves this loop
+  // (two divisions a frame) unvectorised.
+  using L = Lanes<8>;
+  const double wideGain = gain;
+  const double wideDrive = drive;
+  const double wideMix = distortionMix;
+  for (int first = 0; first < blockFrames; first += L::width) {
+    L::Floats sum;
+    std::memcpy(&sum, voiceSum.data() + first, sizeof sum);
+    const L::Floats s = TICKWAVE_NARROW(wideGain * TICKWAVE_WIDEN(sum, L), L);
+    const L::Doubles wideS = TICKWAVE_WIDEN(s, L);
+    const L::Floats c = TICKWAVE_NARROW(wideDrive * wideS / clipScale, L);
+    // softClip, with both sides computed.
+    const L::Doubles wideC = TICKWAVE_WIDEN(c, L);
+    const L::Floats cubic = TICKWAVE_NARROW(wideC - wideC * wideC * wideC / 3, L);
+    const L::Floats ceiling = L::Floats{} + clipCeiling;
+    const L::Floats q = c >= 1 ? ceiling : c <= -1 ? -ceiling : cubic;
     // The dry signal at full level, the clipped one brought back to input scale.
-    x[j] = flushDenormal(toSingle(s + static_cast<double>(q) * clipScale * distortionMix));
+    L::Floats mixed =
+        TICKWAVE_NARROW(wideS + TICKWAVE_WIDEN(q, L) * static_cast<double>(clipScale) * wideMix, L);
+    flushDenormalLanes(mixed);
+    std::memcpy(x + first, &mixed, sizeof mixed);
   }
   return true;
 }

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 
+#include "synth/flush_denormal.h"
+#include "synth/numbers.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -84,6 +88,42 @@ TEST(SoftClip, CubicInsideFlatBeyond) {
     EXPECT_EQ(softClip(-c), -0.6666667f);
   }
   EXPECT_EQ(softClip(0), 0.0f);
+}
+
+// The filter input of a block, eight frames at a time, against each frame's
+// gain, soft clip and mix done one at a time: a sweep through the cubic part,
+// both flat parts and the corners at +-1, at two drives and mixes.
+TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
+  constexpr float clipScale = 0.00025f;
+  auto lanes = std::make_unique<VoiceFilterLanes<maxVoiceLanes>>();
+  lanes->count = 2;
+  for (int j = 0; j < blockFrames; ++j) {
+    // Two voices: their sum runs from -1.6 to 1.6 full scales, through 0.
+    lanes->wet[0][j][0] = clipScale * (static_cast<float>(j) - 31.5f) / 20;
+    lanes->wet[0][j][1] = j == 40 ? clipScale : j == 41 ? -2 * clipScale : 0.0f;
+  }
+  struct Setting {
+    float gain;
+    float drive;
+    float mix;
+  };
+  for (const Setting& setting :
+       {Setting{1, 1, 0.5f}, Setting{0.7f, 9.5f, 1}, Setting{3, 0.3f, 0.25f}}) {
+    channel.gain = setting.gain;
+    channel.drive = setting.drive;
+    channel.distortionMix = setting.mix;
+    float x[blockFrames];
+    ASSERT_TRUE(channel.shapeFilterInput(*lanes, 0, 2, x));
+    for (int j = 0; j < blockFrames; ++j) {
+      const float sum = (0.0f + lanes->wet[0][j][0]) + lanes->wet[0][j][1];
+      const float s = toSingle(static_cast<double>(setting.gain) * sum);
+      const float q = softClip(toSingle(static_cast<double>(setting.drive) * s / clipScale));
+      const float expected =
+          flushDenormal(toSingle(s + static_cast<double>(q) * clipScale * setting.mix));
+      ASSERT_EQ(std::bit_cast<uint32_t>(x[j]), std::bit_cast<uint32_t>(expected))
+          << "gain " << setting.gain << " drive " << setting.drive << " frame " << j;
+    }
+  }
 }
 
 }  // namespace
