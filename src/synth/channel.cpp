@@ -48,15 +48,36 @@ float echoStep(EchoLine& line, float pan, float y) {
 
 // echoStep over count samples from the line's position on, which must not
 // reach its length: no sample written here is read here, so the samples are
-// independent and the loop runs several at a time.
+// independent and run eight at a time in explicit lanes (the compiler leaves
+// the plain loop unvectorised), the last few one at a time.
 void echoRun(EchoLine& line, float pan, const float* y, float* out, int count) {
   float* buffer = line.buffer.data() + line.position;
+  const double widePan = pan;
   const double feedback = line.feedback;
-  for (int i = 0; i < count; ++i) {
+  using L = Lanes<8>;
+  int i = 0;
+  for (; i + L::width <= count; i += L::width) {
+    L::Floats d;
+    L::Floats in;
+    std::memcpy(&d, buffer + i, sizeof d);
+    std::memcpy(&in, y + i, sizeof in);
+    const L::Doubles wideD = TICKWAVE_WIDEN(d, L);
+    const L::Doubles wideIn = TICKWAVE_WIDEN(in, L);
+    const L::Floats panned = TICKWAVE_NARROW(widePan * wideIn, L);
+    const L::Doubles fed = (TICKWAVE_WIDEN(panned, L) + wideD) * feedback;
+    // clampEcho, lane by lane.
+    const L::Doubles low = fed < -echoLimit ? L::Doubles{} - echoLimit : fed;
+    L::Floats written = TICKWAVE_NARROW(echoLimit < low ? L::Doubles{} + echoLimit : low, L);
+    flushDenormalLanes(written);
+    std::memcpy(buffer + i, &written, sizeof written);
+    const L::Floats heard = TICKWAVE_NARROW(widePan * wideIn + wideD, L);
+    std::memcpy(out + i, &heard, sizeof heard);
+  }
+  for (; i < count; ++i) {
     const float d = buffer[i];
-    const float panned = toSingle(static_cast<double>(pan) * y[i]);
+    const float panned = toSingle(widePan * y[i]);
     buffer[i] = flushDenormal(toSingle(clampEcho((static_cast<double>(panned) + d) * feedback)));
-    out[i] = toSingle(static_cast<double>(pan) * y[i] + d);
+    out[i] = toSingle(widePan * y[i] + d);
   }
   int32_t quiet = 0;
   while (quiet < count && buffer[count - 1 - quiet] == 0) ++quiet;
@@ -84,7 +105,14 @@ void echoBlock(EchoLine& line, float pan, const float* y, float* out) {
   // -0 into +0, so the line never holds a -0). Channels without an echo spend
   // all their time here; only the position moves.
   if (line.feedback == 0 && line.quietWrites >= std::max(line.length, 1) && allFinite(y)) {
-    for (int i = 0; i < blockFrames; ++i) out[i] = toSingle(static_cast<double>(pan) * y[i] + 0.0);
+    using L = Lanes<8>;
+    const double widePan = pan;
+    for (int i = 0; i < blockFrames; i += L::width) {
+      L::Floats in;
+      std::memcpy(&in, y + i, sizeof in);
+      const L::Floats heard = TICKWAVE_NARROW(widePan * TICKWAVE_WIDEN(in, L) + 0.0, L);
+      std::memcpy(out + i, &heard, sizeof heard);
+    }
     line.advanceBy(blockFrames);
     line.quietWrites += blockFrames;
     return;
