@@ -64,9 +64,9 @@ struct Channel {
   int startVoices(OscillatorLanes& lanes);
   void finishVoices(OscillatorShared& shared);
   // 2. After the lanes have run: sums this channel's count lanes from firstLane
-  //    into voiceSum and writes the channel filters' 64 inputs, flushed, to x. False, with
-  //    nothing written, when the voices were idle and the filters are at rest:
-  //    the filters then give 0 and are skipped.
+  //    into voiceSum and writes the channel filters' 64 inputs, flushed, to x.
+  //    False, with nothing written, when the voices were idle and the filters
+  //    are at rest: the filters then give 0 and are skipped.
   bool shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int firstLane, int count,
                         float* x);
   // 3. Pans and echoes the filtered block y (flushed; nullptr for silence) into

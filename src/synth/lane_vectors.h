@@ -85,11 +85,28 @@ inline void exactProductSum(const Doubles& a, const Doubles& b, const Doubles& c
 // sides waits for the comparison and the addition side by side, which is
 // shorter where a loop's next step waits for out.
 template <class Mask, class V>
-inline void selectComputed(const Mask& where, V a, V b, V& out) {
+inline void selectComputed(const Mask& where, const V& a, const V& b, V& out) {
+  V chosen = a;
+  V other = b;
 #if defined(__AVX512F__)
-  asm("" : "+v"(a), "+v"(b));  // hides how a and b were made
+  asm("" : "+v"(chosen), "+v"(other));  // hides how a and b were made
 #endif
-  out = where ? a : b;
+  out = where ? chosen : other;
+}
+
+// out[o] = table[index[o]] in four lanes: one gather instruction where the
+// target has one.
+inline void gatherFour(const float* table, const Lanes<4>::Ints& index, Lanes<4>::Floats& out) {
+#if defined(__AVX2__)
+  out = reinterpret_cast<Lanes<4>::Floats>(
+      _mm_i32gather_ps(table, reinterpret_cast<__m128i>(index), 4));
+#else
+  int32_t at[4];
+  float values[4];
+  std::memcpy(at, &index, sizeof at);
+  for (int o = 0; o < 4; ++o) values[o] = table[at[o]];
+  std::memcpy(&out, values, sizeof out);
+#endif
 }
 
 // out[o] = entries[index[o]] for 0 <= index[o] < 32, where entries 0 to 15 are

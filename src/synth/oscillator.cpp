@@ -212,16 +212,11 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
     // the reads of a frame can be one gather: for four lanes that is faster
     // than four loads, for more it measured slower.
     Floats modulator = {};
-#if defined(__AVX2__)
     if constexpr (L::width == 4) {
-      modulator = reinterpret_cast<Floats>(
-          _mm_i32gather_ps(sineTable, reinterpret_cast<__m128i>(sineIndex[j]), 4));
+      gatherFour(sineTable, sineIndex[j], modulator);
     } else {
       for (int o = 0; o < L::width; ++o) modulator[o] = sineTable[sineIndex[j][o]];
     }
-#else
-    for (int o = 0; o < L::width; ++o) modulator[o] = sineTable[sineIndex[j][o]];
-#endif
     readPhase[j] = phase;
     const Doubles step = (1 + TICKWAVE_WIDEN(modulator, L) * depth) * incAt[j];
     const Floats next = TICKWAVE_NARROW(TICKWAVE_WIDEN(phase, L) + step, L);
