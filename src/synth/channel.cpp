@@ -212,7 +212,7 @@ bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int
   // The voices are summed in voice order.
   voiceSum.fill(0);
   for (int k = firstLane; k < firstLane + count; ++k) {
-    for (int j = 0; j < blockFrames; ++j) voiceSum[j] = voiceSum[j] + lanes.wetAt(k, j);
+    for (int j = 0; j < blockFrames; ++j) voiceSum[j] = voiceSum[j] + lanes.wet[k][j];
   }
   if (distortionMix == 0) {
     // The clipped signal is finite (or NaN with s), so at no mix it adds a

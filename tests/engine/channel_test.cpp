@@ -99,8 +99,8 @@ TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
   lanes->count = 2;
   for (int j = 0; j < blockFrames; ++j) {
     // Two voices: their sum runs from -1.6 to 1.6 full scales, through 0.
-    lanes->wet[0][j][0] = clipScale * (static_cast<float>(j) - 31.5f) / 20;
-    lanes->wet[0][j][1] = j == 40 ? clipScale : j == 41 ? -2 * clipScale : 0.0f;
+    lanes->wet[0][j] = clipScale * (static_cast<float>(j) - 31.5f) / 20;
+    lanes->wet[1][j] = j == 40 ? clipScale : j == 41 ? -2 * clipScale : 0.0f;
   }
   struct Setting {
     float gain;
@@ -115,7 +115,7 @@ TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
     float x[blockFrames];
     ASSERT_TRUE(channel.shapeFilterInput(*lanes, 0, 2, x));
     for (int j = 0; j < blockFrames; ++j) {
-      const float sum = (0.0f + lanes->wet[0][j][0]) + lanes->wet[0][j][1];
+      const float sum = (0.0f + lanes->wet[0][j]) + lanes->wet[1][j];
       const float s = toSingle(static_cast<double>(setting.gain) * sum);
       const float q = softClip(toSingle(static_cast<double>(setting.drive) * s / clipScale));
       const float expected =
