@@ -98,11 +98,6 @@ struct BiquadLanes {
     shift(flushedY, flushedX);
   }
 
-  // A block for every lane: in[j][k] is lane k's input at frame j.
-  void run(const float (*in)[Width], float (*out)[Width]) {
-    for (int j = 0; j < blockFrames; ++j) step(in[j], out[j]);
-  }
-
   // One sample through first and then second, lane by lane, for an input that
   // is already flushed: as first.step and then second.step on its output, in
   // fewer steps. A flushed input is its own flushed state value, and first's

@@ -171,7 +171,7 @@ TEST(BiquadLanes, EveryLaneStepsExactlyAsItsOwnSection) {
       }
     }
     float out[blockFrames][8];
-    lanes.run(in, out);
+    for (int j = 0; j < blockFrames; ++j) lanes.step(in[j], out[j]);
     for (int k = 0; k < used; ++k) {
       for (int j = 0; j < blockFrames; ++j) {
         const float expected = sections[k].processSample(in[j][k]);
