@@ -55,8 +55,8 @@ float EnvelopeLfo::stepRamp() {
   }
   // Most envelopes run without an LFO (depth +0). The sine is then skipped where
   // its value cannot show: (sin + 1) * 0.5 * +0 is +0 exactly, and sin * +0 is a
-  // zero that leaves any nonzero level unchanged. Only a zero level takes the
-  // sign of the sine, and then it is computed.
+  // zero, which leaves a nonzero level and +0 unchanged. Only a level of -0
+  // takes the sign of the sine, and then it is computed.
   const bool noLfo = lfoDepth == 0 && !std::signbit(lfoDepth) && std::isfinite(lfoPhase);
   if (unipolar) {
     const double wave =
@@ -64,7 +64,7 @@ float EnvelopeLfo::stepRamp() {
     return toSingle((wave + level) * scale);
   }
   const double held = static_cast<double>(level) * scale;
-  if (noLfo && held != 0) return toSingle(held);
+  if (noLfo && (held != 0 || !std::signbit(held))) return toSingle(held);
   return toSingle(std::sin(static_cast<double>(lfoPhase)) * lfoDepth + held);
 }
 

@@ -140,7 +140,8 @@ TEST(EnvelopeLfo, LevelOnTheWrongSideOfTheTargetNeverMoves) {
 }
 
 // Without an LFO (depth 0) the sine is skipped where it cannot change the
-// output; a zero level, where its sign would show, still follows the formula.
+// output; a held level of -0 (a zero level times either sign of scale), where
+// its sign would show, still follows the formula.
 TEST(EnvelopeLfo, NoLfoOutputFollowsTheFormulaToTheBit) {
   const float phases[] = {0.5f, 3.5f, -1.0f, 40.0f, INFINITY};
   const float levels[] = {0.0f, -0.0f, 0.25f, -3.0f};
@@ -148,21 +149,23 @@ TEST(EnvelopeLfo, NoLfoOutputFollowsTheFormulaToTheBit) {
     for (const float depth : {0.0f, -0.0f}) {
       for (const float phase : phases) {
         for (const float level : levels) {
-          EnvelopeLfo env;
-          env.unipolar = unipolar;
-          env.lfoDepth = depth;
-          env.lfoPhase = phase;
-          env.level = level;
-          env.target = level + 1;  // falling, and already below: the level stays
-          env.falling = 1;
-          env.scale = 2.0f;
-          const double lfo = std::sin(static_cast<double>(phase));
-          const float expected =
-              unipolar ? static_cast<float>(((lfo + 1) * 0.5 * depth + level) * env.scale)
-                       : static_cast<float>(lfo * depth + static_cast<double>(level) * env.scale);
-          const float out = env.stepRamp();
-          EXPECT_EQ(std::bit_cast<uint32_t>(out), std::bit_cast<uint32_t>(expected))
-              << unipolar << " " << depth << " " << phase << " " << level;
+          for (const float scale : {2.0f, -2.0f}) {
+            EnvelopeLfo env;
+            env.unipolar = unipolar;
+            env.lfoDepth = depth;
+            env.lfoPhase = phase;
+            env.level = level;
+            env.target = level + 1;  // falling, and already below: the level stays
+            env.falling = 1;
+            env.scale = scale;
+            const double lfo = std::sin(static_cast<double>(phase));
+            const float expected =
+                unipolar ? static_cast<float>(((lfo + 1) * 0.5 * depth + level) * env.scale)
+                         : static_cast<float>(lfo * depth + static_cast<double>(level) * env.scale);
+            const float out = env.stepRamp();
+            EXPECT_EQ(std::bit_cast<uint32_t>(out), std::bit_cast<uint32_t>(expected))
+                << unipolar << " " << depth << " " << phase << " " << level << " " << scale;
+          }
         }
       }
     }
