@@ -183,9 +183,9 @@ void Channel::noteOn(int32_t note) {
   activityCountdown = activityReset;
 }
 
-int Channel::startVoices(OscillatorLanes& lanes) {
+int Channel::startVoices(OscillatorShared& shared) {
   int count = 0;
-  for (Voice& voice : voices) count += voice.startBlock(lanes) ? 1 : 0;
+  for (Voice& voice : voices) count += voice.startBlock(shared) ? 1 : 0;
   return count;
 }
 
@@ -267,7 +267,7 @@ void Channel::finish(const float* y, float* out) {
 
 void Channel::render(OscillatorShared& shared, float* out) {
   shared.oscillatorLanes.clear();
-  const int count = startVoices(shared.oscillatorLanes);
+  const int count = startVoices(shared);
   shared.oscillatorLanes.advance(shared.sineTable);
   VoiceFilterLanes<maxVoiceLanes>& lanes = shared.voiceFilters;
   lanes.clear();

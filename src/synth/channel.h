@@ -61,7 +61,7 @@ struct Channel {
   //    advanced, finishVoices reads them in voice order (the order in which
   //    they draw from the shared noise generator) and adds each voice's filter
   //    and block to shared.voiceFilters.
-  int startVoices(OscillatorLanes& lanes);
+  int startVoices(OscillatorShared& shared);
   void finishVoices(OscillatorShared& shared);
   // 2. After the lanes have run: sums this channel's count lanes from firstLane
   //    into voiceSum and writes the channel filters' 64 inputs, flushed, to x.

@@ -42,7 +42,7 @@ float EnvelopeLfo::stageRate(float time) {
   return toSingle((static_cast<double>(target) - level) / time);
 }
 
-float EnvelopeLfo::stepRamp() {
+float EnvelopeLfo::stepRamp(FloatMemo& sines) {
   lfoPhase = lfoPhase + lfoIncrement;
   // The comparison uses the level before this step's change; an unordered
   // comparison (NaN) counts as passed.
@@ -59,16 +59,15 @@ float EnvelopeLfo::stepRamp() {
   // takes the sign of the sine, and then it is computed.
   const bool noLfo = lfoDepth == 0 && !std::signbit(lfoDepth) && std::isfinite(lfoPhase);
   if (unipolar) {
-    const double wave =
-        noLfo ? 0.0 : (std::sin(static_cast<double>(lfoPhase)) + 1) * 0.5 * lfoDepth;
+    const double wave = noLfo ? 0.0 : (sines(lfoPhase) + 1) * 0.5 * lfoDepth;
     return toSingle((wave + level) * scale);
   }
   const double held = static_cast<double>(level) * scale;
   if (noLfo && (held != 0 || !std::signbit(held))) return toSingle(held);
-  return toSingle(std::sin(static_cast<double>(lfoPhase)) * lfoDepth + held);
+  return toSingle(sines(lfoPhase) * lfoDepth + held);
 }
 
-float EnvelopeLfo::step() {
+float EnvelopeLfo::step(FloatMemo& sines) {
   if (advance) {
     advance = false;
     switch (stage) {
@@ -113,10 +112,10 @@ float EnvelopeLfo::step() {
     }
     falling = level > target ? 1 : 0;
     if (advance) {
-      step();  // a zero-time stage: pass on at once, its value is discarded
+      step(sines);  // a zero-time stage: pass on at once, its value is discarded
     }
   }
-  return stepRamp();
+  return stepRamp(sines);
 }
 
 }  // namespace tickwave

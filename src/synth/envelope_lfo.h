@@ -1,7 +1,10 @@
 // Seven-stage envelope with an added sine LFO, stepped once per block.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+#include "synth/float_memo.h"
 
 namespace tickwave {
 
@@ -14,6 +17,11 @@ enum EnvelopeStage : int32_t {
   Release = 5,
   Idle = 6,
 };
+
+// The LFO's wave at a phase in radians.
+inline double lfoSine(float phase) {
+  return std::sin(static_cast<double>(phase));
+}
 
 // All times, rates and increments count steps (one step = one 64-frame block).
 struct EnvelopeLfo {
@@ -41,10 +49,10 @@ struct EnvelopeLfo {
   void trigger();
   // Jumps to the step before Release, whatever stage runs.
   void release();
-  // One step of the stage machine; returns the output.
-  float step();
+  // One step of the stage machine; returns the output. sines remembers lfoSine.
+  float step(FloatMemo& sines);
   // One step of level ramp and LFO without any stage change; returns the output.
-  float stepRamp();
+  float stepRamp(FloatMemo& sines);
 
  private:
   float stageRate(float time);

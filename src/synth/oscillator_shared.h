@@ -1,12 +1,16 @@
 // State every oscillator of one engine shares: the FM sine table, the noise
-// generator, the buffer the oscillators of one voice are summed into and the
-// lanes in which the oscillators and the voice filters of a block run.
+// generator, the buffer the oscillators of one voice are summed into, the
+// lanes in which the oscillators and the voice filters of a block run and the
+// voices' remembered sines and frequencies.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "synth/engine_block.h"
+#include "synth/envelope_lfo.h"
+#include "synth/float_memo.h"
+#include "synth/note_frequency.h"
 #include "synth/oscillator_lanes.h"
 #include "synth/voice_filter_lanes.h"
 
@@ -28,6 +32,9 @@ struct OscillatorShared {
   std::array<float, blockFrames> voiceScratch{};
   OscillatorLanes oscillatorLanes;
   VoiceFilterLanes<maxVoiceLanes> voiceFilters;
+  // The voices' per-block maths: envelope LFO sines and pitch frequencies.
+  FloatMemo lfoSines{&lfoSine};
+  FloatMemo noteFrequencies{&noteFrequency};
 };
 
 }  // namespace tickwave

@@ -164,7 +164,7 @@ void Synth::startShare(void* context) {
   if (!share.split) {
     // One share: channel by channel, and every lane advances at once.
     for (Channel& channel : synth.channels) {
-      if (channel.activityCountdown >= 0) channel.startVoices(lanes);
+      if (channel.activityCountdown >= 0) channel.startVoices(*share.shared);
     }
     lanes.advance(share.shared->sineTable);
     return;
@@ -178,7 +178,7 @@ void Synth::startShare(void* context) {
     if (channel.activityCountdown < 0) continue;
     Voice& voice = channel.voices[u % voiceCount];
     const int first = lanes.count;
-    if (!voice.startBlock(lanes)) continue;
+    if (!voice.startBlock(*share.shared)) continue;
     lanes.advance(share.shared->sineTable, first);
     synth.voiceDraws[u] = voice.countNoiseDraws();
   }

@@ -1,22 +1,12 @@
 // One note of a channel: unison oscillators, envelopes, step gate and voice filter.
 #include "synth/voice.h"
 
-#include <cmath>
 #include <limits>
 
+#include "synth/note_frequency.h"
 #include "synth/numbers.h"
 
 namespace tickwave {
-
-namespace {
-
-// 12 * log2(440) - 45: note 45 sounds at 440 Hz.
-constexpr double noteOffset = 60.376316562295926;
-
-// Frequency in Hz of a pitch in note numbers.
-double noteFrequency(float pitch) { return std::exp2((pitch + noteOffset) / 12); }
-
-}  // namespace
 
 Voice::Voice() {
   stepGate.fill(1.0f);
@@ -63,13 +53,13 @@ void Voice::start(int32_t noteNumber) {
   gatePhase = 0;
 }
 
-bool Voice::startBlock(OscillatorLanes& lanes) {
+bool Voice::startBlock(OscillatorShared& shared) {
   started = ampEnv.stage != Idle;
   if (!started) return false;
 
   // The gate step current at the start of the block scales this block's target.
   blockStartAmplitude = lastAmplitude;
-  lastAmplitude = toSingle(static_cast<double>(ampEnv.step()) * stepGate[gateIndex]);
+  lastAmplitude = toSingle(static_cast<double>(ampEnv.step(shared.lfoSines)) * stepGate[gateIndex]);
   gatePhase = gatePhase + 64;
   if (gatePhase >= samplesPerStep) {
     gatePhase = gatePhase - samplesPerStep;
@@ -80,14 +70,15 @@ bool Voice::startBlock(OscillatorLanes& lanes) {
       toSingle((static_cast<double>(lastAmplitude) - blockStartAmplitude) * 0.015625);
 
   // Each oscillator's frequency ramps from last block's value to this block's.
+  OscillatorLanes& lanes = shared.oscillatorLanes;
   blockLanes = &lanes;
   firstLane = lanes.count;
   for (int i = 0; i < unisonCount; ++i) {
     const float f0 = lastFrequency[i];
-    const float m = pitchMods[i].stepRamp();
+    const float m = pitchMods[i].stepRamp(shared.lfoSines);
     const float pitch = toSingle(note + static_cast<double>(unisonOffset(i)) + m);
     // A held pitch (no vibrato, no ramp) keeps its frequency.
-    const float f = pitch == lastPitch[i] ? f0 : toSingle(noteFrequency(pitch));
+    const float f = pitch == lastPitch[i] ? f0 : toSingle(shared.noteFrequencies(pitch));
     lastPitch[i] = pitch;
     lastFrequency[i] = f;
     lanes.add(oscillators[i], f0, toSingle((static_cast<double>(f) - f0) * 0.015625));
@@ -104,7 +95,7 @@ void Voice::finishBlock(OscillatorShared& shared) {
                               shared.voiceScratch.data());
   }
   // 8000 Hz per unit of filter-envelope output, plus 10 Hz.
-  filter.setFrequency(toSingle(static_cast<double>(filterEnv.step()) * 8000 + 10));
+  filter.setFrequency(toSingle(static_cast<double>(filterEnv.step(shared.lfoSines)) * 8000 + 10));
 }
 
 int32_t Voice::countNoiseDraws() const {
@@ -116,10 +107,9 @@ int32_t Voice::countNoiseDraws() const {
 }
 
 bool Voice::renderDry(OscillatorShared& shared) {
-  OscillatorLanes& lanes = shared.oscillatorLanes;
-  lanes.clear();
-  if (!startBlock(lanes)) return false;
-  lanes.advance(shared.sineTable);
+  shared.oscillatorLanes.clear();
+  if (!startBlock(shared)) return false;
+  shared.oscillatorLanes.advance(shared.sineTable);
   finishBlock(shared);
   return true;
 }

@@ -46,9 +46,10 @@ struct Voice {
   // renderDry in two halves around OscillatorLanes::advance, so an engine can
   // advance the oscillators of all its voices together. startBlock steps the
   // amplitude envelope, gate and pitch modulators and adds the oscillators to
-  // lanes (false, with nothing done but started cleared, when idle);
+  // shared.oscillatorLanes (false, with nothing done but started cleared,
+  // when idle);
   // finishBlock reads them into shared.voiceScratch and retunes the filter.
-  bool startBlock(OscillatorLanes& lanes);
+  bool startBlock(OscillatorShared& shared);
   void finishBlock(OscillatorShared& shared);
   // Between the two: how many values finishBlock will draw from the shared
   // noise generator.

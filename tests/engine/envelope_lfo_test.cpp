@@ -12,6 +12,8 @@
 namespace tickwave {
 namespace {
 
+FloatMemo sines{&lfoSine};
+
 EnvelopeLfo makeEnvelope(float delay, float attack, float decay, float sustainTime,
                          float sustainLevel, float release, bool hold) {
   EnvelopeLfo env;
@@ -29,7 +31,7 @@ EnvelopeLfo makeEnvelope(float delay, float attack, float decay, float sustainTi
 
 std::vector<float> steps(EnvelopeLfo& env, int n) {
   std::vector<float> out;
-  for (int i = 0; i < n; ++i) out.push_back(env.step());
+  for (int i = 0; i < n; ++i) out.push_back(env.step(sines));
   return out;
 }
 
@@ -51,28 +53,28 @@ TEST(EnvelopeLfo, HoldKeepsSustainExactlyUntilRelease) {
   for (float v : steps(env, 20)) EXPECT_EQ(v, 0.5f);
   EXPECT_EQ(env.stage, Sustain);
   env.release();
-  EXPECT_EQ(env.step(), 0.0f);  // Release with time 1 lands on 0 at once
+  EXPECT_EQ(env.step(sines), 0.0f);  // Release with time 1 lands on 0 at once
   EXPECT_EQ(env.stage, Release);
 }
 
 TEST(EnvelopeLfo, TriggerThenDelayOfOneStep) {
   EnvelopeLfo env = makeEnvelope(1, 10, 1, 1, 1, 1, true);
   env.trigger();
-  EXPECT_EQ(env.step(), 0.0001f);
+  EXPECT_EQ(env.step(sines), 0.0001f);
   EXPECT_EQ(env.target, 0.0001f);
   EXPECT_EQ(env.rate, 0.0001f);
-  EXPECT_EQ(env.step(), 0.0002f);  // equal to the target still counts as not passed
-  env.step();
+  EXPECT_EQ(env.step(sines), 0.0002f);  // equal to the target still counts as not passed
+  env.step(sines);
   EXPECT_TRUE(env.advance);
   EXPECT_EQ(env.stage, Delay);
-  env.step();
+  env.step(sines);
   EXPECT_EQ(env.stage, Attack);
   // Attack of 10 steps from 0.0002 lands exactly on 1.0, overshoots once, holds.
   steps(env, 9);
   EXPECT_EQ(env.level, 1.0f);
-  EXPECT_NEAR(env.step(), 1.09998f, 1e-6);
-  EXPECT_NEAR(env.step(), 1.09998f, 1e-6);
-  env.step();
+  EXPECT_NEAR(env.step(sines), 1.09998f, 1e-6);
+  EXPECT_NEAR(env.step(sines), 1.09998f, 1e-6);
+  env.step(sines);
   EXPECT_EQ(env.stage, Decay);
 }
 
@@ -80,7 +82,7 @@ TEST(EnvelopeLfo, ZeroTimeStagesPassWithinOneStepAndCostARampEach) {
   EnvelopeLfo env = makeEnvelope(0, 0, 10, 1, 0.5f, 1, true);
   env.lfoIncrement = 0.25f;
   env.trigger();
-  env.step();
+  env.step(sines);
   EXPECT_EQ(env.stage, Decay);
   EXPECT_EQ(env.lfoPhase, 0.75f);  // three ramp steps, two discarded
   // 1.0 plus three decay steps of -0.05.
@@ -90,7 +92,7 @@ TEST(EnvelopeLfo, ZeroTimeStagesPassWithinOneStepAndCostARampEach) {
 TEST(EnvelopeLfo, ReleaseFromExactZeroNeverEnds) {
   EnvelopeLfo env = makeEnvelope(1, 1, 1, 1, 1, 50, true);
   env.release();
-  for (int i = 0; i < 100; ++i) env.step();
+  for (int i = 0; i < 100; ++i) env.step(sines);
   EXPECT_EQ(env.stage, Release);
   EXPECT_EQ(env.level, 0.0f);
 }
@@ -102,7 +104,7 @@ TEST(EnvelopeLfo, ReleaseOnIdleClimbsBackFromBelowZero) {
   ASSERT_EQ(env.stage, Idle);
   ASSERT_LT(env.level, 0);
   env.release();
-  env.step();
+  env.step(sines);
   EXPECT_EQ(env.stage, Release);
   EXPECT_EQ(env.falling, 0);
   EXPECT_GT(env.rate, 0);
@@ -116,7 +118,7 @@ TEST(EnvelopeLfo, RampStopsJustPastItsTargetAndOutputsBipolarLfo) {
   mod.rate = 0.01f;
   mod.scale = 2;
   float last = 0;
-  for (int i = 0; i < 200; ++i) last = mod.stepRamp();
+  for (int i = 0; i < 200; ++i) last = mod.stepRamp(sines);
   EXPECT_GT(mod.level, 1.0f);
   EXPECT_LT(mod.level, 1.0f + 0.0101f);
   EXPECT_EQ(last, mod.level * 2);
@@ -126,7 +128,7 @@ TEST(EnvelopeLfo, RampStopsJustPastItsTargetAndOutputsBipolarLfo) {
   mod.lfoIncrement = 1.5707964f;
   mod.lfoPhase = 0;
   // sin(pi/2) * depth + level * scale
-  EXPECT_NEAR(mod.stepRamp(), 0.5f + mod.level * 2, 1e-6);
+  EXPECT_NEAR(mod.stepRamp(sines), 0.5f + mod.level * 2, 1e-6);
 }
 
 TEST(EnvelopeLfo, LevelOnTheWrongSideOfTheTargetNeverMoves) {
@@ -135,7 +137,7 @@ TEST(EnvelopeLfo, LevelOnTheWrongSideOfTheTargetNeverMoves) {
   mod.level = 0.5f;
   mod.rate = 0.1f;
   mod.scale = 1;
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(mod.stepRamp(), 0.5f);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(mod.stepRamp(sines), 0.5f);
   EXPECT_TRUE(mod.advance);
 }
 
@@ -162,7 +164,7 @@ TEST(EnvelopeLfo, NoLfoOutputFollowsTheFormulaToTheBit) {
             const float expected =
                 unipolar ? static_cast<float>(((lfo + 1) * 0.5 * depth + level) * env.scale)
                          : static_cast<float>(lfo * depth + static_cast<double>(level) * env.scale);
-            const float out = env.stepRamp();
+            const float out = env.stepRamp(sines);
             EXPECT_EQ(std::bit_cast<uint32_t>(out), std::bit_cast<uint32_t>(expected))
                 << unipolar << " " << depth << " " << phase << " " << level << " " << scale;
           }

@@ -104,10 +104,11 @@ TEST(Voice, FallingPitchRampGlidesDownAndStays) {
   Voice voice;
   voice.setPitchRamp(1, 0.01f, 12);
   EnvelopeLfo& mod = voice.pitchMods[0];
+  FloatMemo sines{&lfoSine};
   float out = 0;
-  for (int i = 0; i < 150; ++i) out = mod.stepRamp();
+  for (int i = 0; i < 150; ++i) out = mod.stepRamp(sines);
   EXPECT_NEAR(out, -12.12f, 0.01f);
-  EXPECT_EQ(mod.stepRamp(), out);
+  EXPECT_EQ(mod.stepRamp(sines), out);
 }
 
 }  // namespace
