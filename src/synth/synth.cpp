@@ -1,7 +1,10 @@
 // The engine: construction, event dispatch and the block renderer.
 #include "synth/synth.h"
 
+#include <cstring>
+
 #include "synth/flush_denormal.h"
+#include "synth/lane_vectors.h"
 #include "synth/numbers.h"
 #include "synth/wavetable_builder.h"
 
@@ -40,6 +43,27 @@ void filterChannels(Channel* const* channel, int count, const float* const* inpu
     lowPass[k / partWidth].store(k % partWidth, channel[k]->filterA);
     highPass[k / partWidth].store(k % partWidth, channel[k]->filterB);
     for (int j = 0; j < blockFrames; ++j) output[k][j] = flushDenormal(y[j][k]);
+  }
+}
+
+// Adds a channel's block, flushed, to master, and times send to the reverb bus.
+void mixChannel(const float* out, float send, float* bus, float* master) {
+  using L = Lanes<16>;
+  const L::Doubles sends = L::Doubles{} + send;
+  for (int i = 0; i < 2 * blockFrames; i += L::width) {
+    L::Floats v;
+    L::Floats toBus;
+    L::Floats toMaster;
+    std::memcpy(&v, out + i, sizeof v);
+    std::memcpy(&toBus, bus + i, sizeof toBus);
+    std::memcpy(&toMaster, master + i, sizeof toMaster);
+    flushDenormalLanes(v);
+    L::Doubles sum;
+    exactProductSum(sends, TICKWAVE_WIDEN(v, L), TICKWAVE_WIDEN(toBus, L), sum);
+    toBus = TICKWAVE_NARROW(sum, L);
+    toMaster = toMaster + v;
+    std::memcpy(bus + i, &toBus, sizeof toBus);
+    std::memcpy(master + i, &toMaster, sizeof toMaster);
   }
 }
 
@@ -111,11 +135,7 @@ const float* Synth::renderBlock() {
     if (channel.activityCountdown < 0) continue;  // dormant: costs one comparison
     channel.finish(filterLane[c] < 0 ? nullptr : filtered[filterLane[c]], channelOut.data());
     if ((heardChannels >> c & 1) == 0) continue;
-    for (int i = 0; i < 2 * blockFrames; ++i) {
-      const float v = flushDenormal(channelOut[i]);
-      reverbBus[i] = toSingle(reverbBus[i] + static_cast<double>(reverbSend[c]) * v);
-      master[i] = master[i] + v;
-    }
+    mixChannel(channelOut.data(), reverbSend[c], reverbBus.data(), master.data());
   }
   processReverbBlock(reverbs, reverbBus.data(), master.data());
   sequencer->currentTick = sequencer->currentTick + 1;
