@@ -155,7 +155,7 @@ inline uint32_t atLeastMask(const Lanes<16>::Floats& a, const Lanes<16>::Floats&
       TICKWAVE_LANE(12, d, low), TICKWAVE_LANE(13, d, low), TICKWAVE_LANE(14, d, low), \
       TICKWAVE_LANE(15, d, low)
 #define TICKWAVE_TRANSPOSE_STAGE(rows, d)                                          \
-  for (int i = 0; i < 16; ++i) {                                                   \
+  _Pragma("GCC unroll 16") for (int i = 0; i < 16; ++i) {                          \
     if (i & d) continue;                                                           \
     const Lanes<16>::Floats a = rows[i];                                           \
     const Lanes<16>::Floats b = rows[i + d];                                       \
@@ -164,7 +164,9 @@ inline uint32_t atLeastMask(const Lanes<16>::Floats& a, const Lanes<16>::Floats&
   }
 
 // Transposes sixteen rows of sixteen lanes in place: lane l of row i becomes
-// lane i of row l. 64 shuffles instead of 256 single moves.
+// lane i of row l. 64 shuffles instead of 256 single moves. Each stage is
+// unrolled: GCC otherwise kept its loop and moved every row through memory,
+// which made the reverb's four turns each way an eighth of its time.
 inline void transposeLanes16(Lanes<16>::Floats* rows) {
   TICKWAVE_TRANSPOSE_STAGE(rows, 8)
   TICKWAVE_TRANSPOSE_STAGE(rows, 4)
