@@ -49,7 +49,7 @@ void filterChannels(Channel* const* channel, int count, const float* const* inpu
 // Adds a channel's block, flushed, to master, and times send to the reverb bus.
 void mixChannel(const float* out, float send, float* bus, float* master) {
   using L = Lanes<16>;
-  const L::Doubles sends = L::Doubles{} + send;
+  const L::Doubles sends = static_cast<double>(send) - L::Doubles{};  // x - +0 is x, -0 too
   for (int i = 0; i < 2 * blockFrames; i += L::width) {
     L::Floats v;
     L::Floats toBus;
