@@ -26,19 +26,27 @@ constexpr int combLanes = 16;  // eight per side
 
 using Line = Reverb::Line;
 
-// The block's 64 samples of a line, from its position on, wrapping at its length.
-void readBlock(const Line& line, float* samples) {
+// Where the block's 64 samples of a line, from its position on, are read and
+// written: in the line itself, or where they wrap at its length, in scratch.
+float* openBlock(Line& line, float* scratch) {
+  float* start = line.buffer.data() + line.position;
   const int32_t first = std::min(blockFrames, line.length - line.position);
-  std::copy_n(line.buffer.data() + line.position, first, samples);
-  std::copy_n(line.buffer.data(), blockFrames - first, samples + first);
+  if (first == blockFrames) return start;
+  std::copy_n(start, first, scratch);
+  std::copy_n(line.buffer.data(), blockFrames - first, scratch + first);
+  return scratch;
 }
 
-// Writes the block's 64 samples back where readBlock found them and moves on.
-void writeBlock(Line& line, const float* samples) {
+// Puts the samples of openBlock back where they wrap, and moves on.
+void closeBlock(Line& line, const float* block) {
   const int32_t first = std::min(blockFrames, line.length - line.position);
-  std::copy_n(samples, first, line.buffer.data() + line.position);
-  std::copy_n(samples + first, blockFrames - first, line.buffer.data());
-  line.position = first == blockFrames ? line.position + blockFrames : blockFrames - first;
+  if (first == blockFrames) {
+    line.position = line.position + blockFrames;
+  } else {
+    std::copy_n(block, first, line.buffer.data() + line.position);
+    std::copy_n(block + first, blockFrames - first, line.buffer.data());
+    line.position = blockFrames - first;
+  }
   if (line.position >= line.length) line.position = 0;
 }
 
@@ -50,7 +58,7 @@ using CombDoubles = CombLanes::Doubles;
 // Runs the combs through the block. samples[c] holds what comb c reads and
 // becomes what it writes back. Each frame's damping filterStore needs the
 // previous one, so the sixteen lanes advance together frame by frame.
-void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples)[blockFrames]) {
+void runCombs(Line* const* line, const float (*in)[blockFrames], float* const* samples) {
   CombFloats filterStore;
   CombDoubles dampOld;
   CombDoubles dampNew;
@@ -119,17 +127,17 @@ void runCombs(Line* const* line, const float (*in)[blockFrames], float (*samples
 
 // The four allpasses in series over the block, in place.
 void runAllpasses(Reverb& reverb, float* v) {
-  float r[blockFrames];
-  float written[blockFrames];
+  float scratch[blockFrames];
   for (Line& allpass : reverb.allpasses) {
-    readBlock(allpass, r);
+    float* block = openBlock(allpass, scratch);
     const double feedback = allpass.feedback;
     for (int j = 0; j < blockFrames; ++j) {
+      const float r = block[j];
       const float a = flushDenormal(v[j]);
-      v[j] = r[j] - a;
-      written[j] = flushDenormal(toSingle(a + r[j] * feedback));
+      v[j] = r - a;
+      block[j] = flushDenormal(toSingle(a + r * feedback));
     }
-    writeBlock(allpass, written);
+    closeBlock(allpass, block);
   }
 }
 
@@ -137,7 +145,8 @@ void runAllpasses(Reverb& reverb, float* v) {
 
 void processReverbBlock(std::array<Reverb, 2>& reverbs, const float* bus, float* master) {
   Line* line[combLanes];
-  float samples[combLanes][blockFrames];
+  float scratch[combLanes][blockFrames];
+  float* samples[combLanes];
   float in[2][blockFrames];
   float v[2][blockFrames] = {};
   for (int side = 0; side < 2; ++side) {
@@ -147,13 +156,13 @@ void processReverbBlock(std::array<Reverb, 2>& reverbs, const float* bus, float*
     for (int i = 0; i < 8; ++i) {
       const int c = 8 * side + i;
       line[c] = &reverbs[side].combs[i];
-      readBlock(*line[c], samples[c]);
+      samples[c] = openBlock(*line[c], scratch[c]);
       // The comb outputs are summed in comb order.
       for (int j = 0; j < blockFrames; ++j) v[side][j] = v[side][j] + samples[c][j];
     }
   }
   runCombs(line, in, samples);
-  for (int c = 0; c < combLanes; ++c) writeBlock(*line[c], samples[c]);
+  for (int c = 0; c < combLanes; ++c) closeBlock(*line[c], samples[c]);
   for (int side = 0; side < 2; ++side) {
     runAllpasses(reverbs[side], v[side]);
     for (int j = 0; j < blockFrames; ++j) {
