@@ -132,10 +132,17 @@ const float* Synth::renderBlock() {
 
   for (int c = 0; c < channelCount; ++c) {
     Channel& channel = channels[c];
-    if (channel.activityCountdown < 0) continue;  // dormant: costs one comparison
-    channel.finish(filterLane[c] < 0 ? nullptr : filtered[filterLane[c]], channelOut.data());
+    float* out = channelOut[c].data();
+    const ChannelMask bit = static_cast<ChannelMask>(1u << c);
+    if (channel.activityCountdown < 0) {  // dormant: adds nothing
+      if (writtenOut & bit) channelOut[c].fill(0);
+      writtenOut &= static_cast<ChannelMask>(~bit);
+      continue;
+    }
+    channel.finish(filterLane[c] < 0 ? nullptr : filtered[filterLane[c]], out);
+    writtenOut |= bit;
     if ((heardChannels >> c & 1) == 0) continue;
-    mixChannel(channelOut.data(), reverbSend[c], reverbBus.data(), master.data());
+    mixChannel(out, reverbSend[c], reverbBus.data(), master.data());
   }
   processReverbBlock(reverbs, reverbBus.data(), master.data());
   sequencer->currentTick = sequencer->currentTick + 1;

@@ -33,7 +33,9 @@ class Synth {
   std::array<float, channelCount> reverbSend{};
   std::array<Channel, channelCount> channels;
   std::array<InstrumentParams, channelCount> params{};
-  EngineBlock channelOut{};
+  // Each channel's panned and echoed block of the last renderBlock, before the
+  // mix (all zeros for a dormant channel).
+  std::array<EngineBlock, channelCount> channelOut{};
   EngineBlock reverbBus{};
   EngineBlock master{};
   OscillatorShared oscillatorShared;
@@ -97,6 +99,7 @@ class Synth {
 
   std::unique_ptr<OscillatorShared> workerShared = std::make_unique<OscillatorShared>();
   RenderWorker worker;
+  ChannelMask writtenOut = 0;  // channels whose channelOut is not all zeros
   std::atomic<int> nextClaim{0};  // split: the next piece to claim
   // Per voice of each channel (channel * 8 + voice): the noise values it draws
   // in this block.
