@@ -58,6 +58,11 @@ class Synth {
   // the next call.
   const float* renderBlock();
   void dispatchDueEvents();
+  // A note event of a channel, as the dispatch delivers it: the note-on starts
+  // a voice; the note-off releases the voice last started for the note, whatever
+  // it plays now. The listener hears of both.
+  void noteOn(int channel, uint8_t note);
+  void noteOff(int channel, uint8_t note);
   // Stores one byte of a channel's block and runs its group's setter. Indices 0
   // and above 45 are ignored.
   void setParameter(int channel, int index, uint8_t value);

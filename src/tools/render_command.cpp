@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/float_sample.h"
 #include "audio/sample_converter.h"
 #include "song/song_reader.h"
 #include "synth/synth.h"
@@ -28,6 +29,7 @@ struct RenderOptions {
   std::vector<int> solo;  // channels to hear alone; all when empty
   std::vector<int> mute;  // channels to leave out
   int threads = 2;
+  bool floatSamples = false;  // 32-bit float at the plugin's level instead of 16-bit
 };
 
 ChannelMask channelsHeard(const RenderOptions& options) {
@@ -40,8 +42,9 @@ ChannelMask channelsHeard(const RenderOptions& options) {
   return mask;
 }
 
-// WAV unless the extension asks for FLAC or Ogg Vorbis.
-int fileFormat(const std::string& path) {
+// WAV unless the extension asks for FLAC or Ogg Vorbis; float samples always go to WAV.
+int fileFormat(const std::string& path, bool floatSamples) {
+  if (floatSamples) return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
   std::string ext = path.substr(path.find_last_of('.') + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   if (ext == "flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
@@ -63,7 +66,7 @@ int runRender(const RenderOptions& options) {
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = 2;
-  info.format = fileFormat(options.output);
+  info.format = fileFormat(options.output, options.floatSamples);
   SNDFILE* file = sf_open(options.output.c_str(), SFM_WRITE, &info);
   if (!file) {
     std::fprintf(stderr, "tickwave render: %s: %s\n", options.output.c_str(), sf_strerror(nullptr));
@@ -81,11 +84,20 @@ int runRender(const RenderOptions& options) {
   const bool showProgress = isatty(STDERR_FILENO) != 0;
   constexpr int32_t chunkFrames = 4'410;
   std::vector<int16_t> samples(2 * chunkFrames);
+  std::vector<float> floats(2 * chunkFrames);
+  FloatConverter floatConverter(*synth);
   int lastPercent = -1;
   for (int64_t done = 0; done < frames;) {
     const auto n = static_cast<int32_t>(std::min<int64_t>(chunkFrames, frames - done));
-    converter.convertSamples(samples.data(), n);
-    if (sf_writef_short(file, samples.data(), n) != n) {
+    sf_count_t written;
+    if (options.floatSamples) {
+      floatConverter.convertSamples(floats.data(), n);
+      written = sf_writef_float(file, floats.data(), n);
+    } else {
+      converter.convertSamples(samples.data(), n);
+      written = sf_writef_short(file, samples.data(), n);
+    }
+    if (written != n) {
       std::fprintf(stderr, "\ntickwave render: %s: %s\n", options.output.c_str(), sf_strerror(file));
       sf_close(file);
       return 1;
@@ -130,6 +142,9 @@ void addRenderCommand(CLI::App& app) {
                   "Threads that render a dense block (1 or 2; the sound is the same either way)")
       ->check(CLI::Range(1, 2))
       ->capture_default_str();
+  cmd->add_flag("--float", options->floatSamples,
+                "Write 32-bit float WAV samples at the instrument plugin's level (engine output x "
+                "10,000,000 / 32,768, full scale 1.0) instead of 16-bit ones");
   cmd->callback([options] { throw CLI::RuntimeError(runRender(*options)); });
 }
 

@@ -1,0 +1,24 @@
+// What the plugin framework builds: a stereo instrument with MIDI input, 736 parameters and a text
+// state.
+#pragma once
+
+#define DISTRHO_PLUGIN_BRAND "tickwave"
+#define DISTRHO_PLUGIN_NAME "tickwave"
+#define DISTRHO_PLUGIN_URI "urn:tickwave:instrument"
+#define DISTRHO_PLUGIN_CLAP_ID "org.tickwave.instrument"
+#define DISTRHO_PLUGIN_BRAND_ID Tkwv
+#define DISTRHO_PLUGIN_UNIQUE_ID tkwv
+
+#define DISTRHO_PLUGIN_HAS_UI 0
+#define DISTRHO_PLUGIN_IS_RT_SAFE 1
+#define DISTRHO_PLUGIN_IS_SYNTH 1
+#define DISTRHO_PLUGIN_NUM_INPUTS 0
+#define DISTRHO_PLUGIN_NUM_OUTPUTS 2
+#define DISTRHO_PLUGIN_WANT_MIDI_INPUT 1
+#define DISTRHO_PLUGIN_WANT_LATENCY 1
+#define DISTRHO_PLUGIN_WANT_STATE 1
+#define DISTRHO_PLUGIN_WANT_FULL_STATE 1
+
+#define DISTRHO_PLUGIN_LV2_CATEGORY "lv2:InstrumentPlugin"
+#define DISTRHO_PLUGIN_VST3_CATEGORIES "Instrument|Synth|Stereo"
+#define DISTRHO_PLUGIN_CLAP_FEATURES "instrument", "synthesizer", "stereo"

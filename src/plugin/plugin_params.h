@@ -1,0 +1,34 @@
+// The plugin's 736 host parameters: every byte of the sixteen instrument blocks.
+#pragma once
+
+#include <string>
+
+#include "song/param_id.h"
+#include "synth/synth.h"
+
+namespace tickwave {
+
+// Parameter index = channel * 46 + ParamId index; values are whole numbers 0 to 255.
+inline constexpr int pluginParamCount = channelCount * paramCount;
+inline constexpr int pluginParamMax = 255;
+
+inline int paramChannel(int index) {
+  return index / paramCount;
+}
+inline int paramIndexInBlock(int index) {
+  return index % paramCount;
+}
+
+// "Channel 3 LowpassCutoff": channels counted from 1, as MIDI counts them.
+inline std::string pluginParamName(int index) {
+  return "Channel " + std::to_string(paramChannel(index) + 1) + " " +
+         std::string(paramNames[paramIndexInBlock(index)]);
+}
+
+// "ch3_LowpassCutoff": the symbol a host may store; letters, digits and underscores.
+inline std::string pluginParamSymbol(int index) {
+  return "ch" + std::to_string(paramChannel(index) + 1) + "_" +
+         std::string(paramNames[paramIndexInBlock(index)]);
+}
+
+}  // namespace tickwave

@@ -1,0 +1,60 @@
+// The plugin core at a host rate other than 44,100 Hz: the engine's output resampled with
+// libsamplerate, the events moved to the engine's time.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/plugin_engine.h"
+
+typedef struct SRC_STATE_tag SRC_STATE;
+
+namespace tickwave {
+
+class ResampledOutput {
+ public:
+  static constexpr double minHostRate = 22'050;
+  static constexpr double maxHostRate = 192'000;
+
+  explicit ResampledOutput(PluginEngine& engine) : engine_(engine) {}
+  ~ResampledOutput();
+  ResampledOutput(const ResampledOutput&) = delete;
+  ResampledOutput& operator=(const ResampledOutput&) = delete;
+
+  // Not on the audio thread: makes (or, at 44,100 Hz, drops) the converter and
+  // measures its delay. Rates are held to minHostRate..maxHostRate. The host
+  // frame count restarts at 0.
+  void setHostRate(double hostRate);
+  // Host frames from an engine frame to the host frame that plays it: 0 at
+  // 44,100 Hz, where the engine's frames pass unchanged.
+  uint32_t latency() const { return latency_; }
+
+  // As PluginEngine::process, at the host rate. A message at host frame h
+  // counts at engine frame round(h * 44,100 / host rate). Allocates nothing,
+  // takes no lock and touches no file.
+  void process(float* left, float* right, uint32_t frames, const TimedMidi* events, uint32_t count);
+  // The two halves of process: a message at a frame of the next render call.
+  void queueMidi(const TimedMidi& message);
+  void render(float* left, float* right, uint32_t frames);
+
+ private:
+  // libsamplerate's source of engine frames: one engine block, interleaved.
+  static long pullBlock(void* self, float** data);
+
+  PluginEngine& engine_;
+  SRC_STATE* converter_ = nullptr;  // none at 44,100 Hz
+  double ratio_ = 1;                // host frames per engine frame
+  int64_t hostPosition_ = 0;        // host frames written
+  uint32_t latency_ = 0;
+  float engineFrames_[2 * blockFrames] = {};
+  static constexpr int chunkFrames = 256;  // host frames per converter call
+  float hostFrames_[2 * chunkFrames] = {};
+};
+
+// The converter's delay, in host frames, measured as the position of the peak
+// that an impulse at engine frame 0 makes. Exposed for the quality measurement.
+uint32_t measureResamplerDelay(double hostRate);
+
+// The libsamplerate converter the plugin uses.
+int resamplerType();
+
+}  // namespace tickwave

@@ -1,0 +1,148 @@
+// The built CLAP plugin in a host made on the CLAP headers: fixture songs sent as MIDI events
+// play exactly as the renderer renders them, at several host block sizes; the state and the
+// parameters travel through the host's state save and load.
+#include "plugin/clap_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugin/host_songs.h"
+#include "song/param_id.h"
+#include "support/song_builder.h"
+
+namespace tickwave {
+namespace {
+
+using testing::BlockPlan;
+using testing::ClapHost;
+using testing::MidiAtFrame;
+
+constexpr const char* pluginId = "org.tickwave.instrument";
+
+// The framework's CLAP state holding only the instruments' text: its state
+// section, keys and values each ended by a zero byte, and the terminator.
+std::string clapState(const std::string& instruments) {
+  using namespace std::string_literals;
+  return "__dpf_state_begin__\0instruments\0"s + instruments + "\0__dpf_state_end__\0\xfe"s;
+}
+
+// Plays frames of the song: its instruments loaded as the plugin's state, its
+// events as MIDI.
+std::vector<float> playedInClap(ClapHost& host, const std::vector<uint8_t>& image, int64_t frames,
+                                const BlockPlan& plan) {
+  const auto midi = testing::songAsMidi(image, frames / 64 + 1);
+  if (!host.loadState(clapState(testing::instrumentsText(image)))) return {};
+  std::vector<float> out;
+  size_t next = 0;
+  size_t call = 0;
+  for (int64_t pos = 0; pos < frames;) {
+    const auto n =
+        static_cast<uint32_t>(std::min<int64_t>(testing::planBlock(plan, call++), frames - pos));
+    for (; next < midi->size() && (*midi)[next].frame < pos + n; ++next) {
+      host.midi(static_cast<uint32_t>((*midi)[next].frame - pos), (*midi)[next].bytes);
+    }
+    if (!host.process(n, out)) break;
+    pos += n;
+  }
+  return out;
+}
+
+TEST(ClapHost, PlaysFixtureSongsAsTheRendererAtSeveralBlockSizes) {
+  const std::vector<BlockPlan> plans = {{1}, {63}, {64}, {1'000}, {8'192}, testing::randomPlan(13)};
+  for (const testing::FixtureSong& song : testing::midiFixtures()) {
+    const std::vector<uint8_t> image = song.song.image();
+    const int64_t frames = static_cast<int64_t>(song.seconds * 44'100);
+    const std::vector<float> expected = testing::rendered(image, frames);
+    for (const BlockPlan& plan : plans) {
+      ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+      ASSERT_TRUE(host.loaded()) << TICKWAVE_CLAP_FILE;
+      ASSERT_TRUE(host.activate(44'100, 8'192));
+      EXPECT_EQ(testing::firstDifference(playedInClap(host, image, frames, plan), expected), -1)
+          << song.name << ", first host block " << plan.front() << " frames";
+    }
+  }
+}
+
+TEST(ClapHost, StateSavedByOneInstanceRestoresAnother) {
+  const testing::FixtureSong song = testing::fixtureSongs()[4];
+  const std::vector<uint8_t> image = song.song.image();
+  ClapHost first(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(first.loaded());
+  ASSERT_TRUE(first.activate(44'100, 1'024));
+  EXPECT_EQ(first.parameterCount(), 736u);
+  playedInClap(first, image, 1'024, {1'024});
+  const std::string state = first.saveState();
+  EXPECT_NE(state.find("tickwave song 1"), std::string::npos) << state;
+  EXPECT_NE(state.find("instrument"), std::string::npos) << state;
+
+  ClapHost second(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(second.loaded());
+  ASSERT_TRUE(second.activate(44'100, 1'024));
+  ASSERT_TRUE(second.loadState(state));
+  // The song's instruments, and the changes its events made in the first
+  // 1,024 frames.
+  int changed = 0;
+  for (uint32_t i = 0; i < 736; ++i) {
+    ASSERT_EQ(second.parameterValue(i), first.parameterValue(i)) << "parameter " << i;
+    changed += second.parameterValue(i) != defaultParams[i % paramCount];
+  }
+  EXPECT_GT(changed, 10);
+  // The restored instruments sound as a song's: the parameters the state also
+  // carries are not applied again over them.
+  testing::SongBuilder reference;
+  for (uint32_t i = 0; i < 736; ++i) {
+    reference.set(static_cast<int>(i / paramCount), static_cast<ParamId>(i % paramCount),
+                  static_cast<uint8_t>(first.parameterValue(i)));
+  }
+  reference.note(0, 45, 0, 40);
+  const std::vector<uint8_t> referenceImage = reference.image();
+  const auto notes = testing::songAsMidi(referenceImage, 100);
+  std::vector<float> out;
+  for (int call = 0; call < 4; ++call) {
+    for (const MidiAtFrame& m : *notes) {
+      if (m.frame >= call * 1'024 && m.frame < (call + 1) * 1'024) {
+        second.midi(static_cast<uint32_t>(m.frame - call * 1'024), m.bytes);
+      }
+    }
+    second.process(1'024, out);
+  }
+  EXPECT_EQ(testing::firstDifference(out, testing::rendered(referenceImage, 4'096)), -1);
+}
+
+// Parameters set by the host act as the song's parameter changes, and a host
+// parameter event shows in the value the host reads back.
+TEST(ClapHost, ParameterEventsChangeTheSound) {
+  testing::SongBuilder song;
+  song.note(2, 50, 0, 200)
+      .change(2, ParamId::LowpassCutoff, 30, 16)
+      .change(2, ParamId::ChannelPan, 0, 16);
+  const std::vector<uint8_t> image = song.image();
+  std::vector<MidiAtFrame> notes;
+  const auto songMidi = testing::songAsMidi(image, 300);
+  for (const MidiAtFrame& m : *songMidi) {
+    if ((m.bytes[0] & 0xE0) == 0x80) notes.push_back(m);  // the changes come as parameters
+  }
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 1'024));
+  std::vector<float> out;
+  size_t next = 0;
+  for (int64_t pos = 0; pos < 30'000; pos += 1'024) {
+    const auto n = static_cast<uint32_t>(std::min<int64_t>(1'024, 30'000 - pos));
+    if (pos == 16 * 64) {
+      host.parameter(0, 2 * paramCount + static_cast<int>(ParamId::LowpassCutoff), 30);
+      host.parameter(0, 2 * paramCount + static_cast<int>(ParamId::ChannelPan), 0);
+    }
+    for (; next < notes.size() && notes[next].frame < pos + n; ++next) {
+      host.midi(static_cast<uint32_t>(notes[next].frame - pos), notes[next].bytes);
+    }
+    host.process(n, out);
+  }
+  EXPECT_EQ(host.parameterValue(2 * paramCount + static_cast<int>(ParamId::LowpassCutoff)), 30);
+  EXPECT_EQ(testing::firstDifference(out, testing::rendered(image, 30'000)), -1);
+}
+
+}  // namespace
+}  // namespace tickwave

@@ -1,0 +1,184 @@
+// The plugin core plays fixture songs, sent as MIDI, exactly as the renderer renders them, at
+// any host block size; events, parameters and the state take effect where they should.
+#include "plugin/plugin_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "plugin/host_songs.h"
+#include "support/fixture_songs.h"
+#include "support/song_builder.h"
+#include "support/song_midi.h"
+#include "support/started_song.h"
+
+namespace tickwave {
+namespace {
+
+using testing::BlockPlan;
+using testing::firstDifference;
+using testing::MidiAtFrame;
+using testing::midiFixtures;
+using testing::randomPlan;
+using testing::rendered;
+
+// Plays frames from to to of the messages through the core, calling process
+// with the plan's sizes, and returns them interleaved. The core must have
+// played up to from already.
+std::vector<float> played(PluginEngine& plugin, const std::vector<MidiAtFrame>& midi, int64_t from,
+                          int64_t to, const BlockPlan& plan) {
+  std::vector<float> out;
+  std::vector<float> left(8'192);
+  std::vector<float> right(8'192);
+  std::vector<TimedMidi> events;
+  size_t next = 0;
+  while (next < midi.size() && midi[next].frame < from) ++next;
+  size_t call = 0;
+  for (int64_t pos = from; pos < to;) {
+    const auto n =
+        static_cast<uint32_t>(std::min<int64_t>(testing::planBlock(plan, call++), to - pos));
+    events.clear();
+    for (; next < midi.size() && midi[next].frame < pos + n; ++next) {
+      TimedMidi e;
+      e.frame = static_cast<uint32_t>(midi[next].frame - pos);
+      e.size = 3;
+      std::memcpy(e.bytes, midi[next].bytes, 3);
+      events.push_back(e);
+    }
+    plugin.process(left.data(), right.data(), n, events.data(),
+                   static_cast<uint32_t>(events.size()));
+    for (uint32_t f = 0; f < n; ++f) {
+      out.push_back(left[f]);
+      out.push_back(right[f]);
+    }
+    pos += n;
+  }
+  return out;
+}
+
+TEST(PluginEngine, PlaysFixtureSongsAsTheRendererAtAnyHostBlockSize) {
+  const std::vector<BlockPlan> plans = {{1}, {63}, {64}, {65}, {1'000}, {8'192}, randomPlan(7)};
+  const std::vector<testing::FixtureSong> songs = midiFixtures();
+  ASSERT_GE(songs.size(), 6u);  // the fixtures whose notes MIDI can carry, and the heaviest load
+  for (const testing::FixtureSong& song : songs) {
+    const std::vector<uint8_t> image = song.song.image();
+    const int64_t frames = static_cast<int64_t>(song.seconds * sampleRate);
+    const auto midi = testing::songAsMidi(image, frames / blockFrames + 1);
+    const std::vector<float> expected = rendered(image, frames);
+    for (const BlockPlan& plan : plans) {
+      auto plugin = std::make_unique<PluginEngine>();
+      std::string message;
+      ASSERT_TRUE(plugin->setState(testing::instrumentsText(image), message)) << message;
+      EXPECT_EQ(firstDifference(played(*plugin, *midi, 0, frames, plan), expected), -1)
+          << song.name << ", first host block " << plan.front() << " frames";
+    }
+  }
+}
+
+// Host parameter changes before the first block act as a song's parameter-change
+// events at tick 0, in parameter order; a value the parameter already has is no
+// change.
+TEST(PluginEngine, HostParameterChangesActAsTheSongsParameterChanges) {
+  for (const testing::FixtureSong& fixture : midiFixtures()) {
+    const std::vector<uint8_t> params = testing::songParams(fixture.song.image());
+    testing::SongBuilder song;
+    for (int i = 0; i < pluginParamCount; ++i) {
+      if (params[i] == defaultParams[paramIndexInBlock(i)]) continue;
+      song.change(paramChannel(i), static_cast<ParamId>(paramIndexInBlock(i)), params[i], 0);
+    }
+    for (int c = 0; c < channelCount; ++c) song.note(c, static_cast<uint8_t>(40 + c), 2 + c, 300);
+    const std::vector<uint8_t> image = song.image();
+    constexpr int64_t frames = 30'000;
+    std::vector<MidiAtFrame> notes;
+    const auto songMidi = testing::songAsMidi(image, frames / blockFrames + 1);
+    for (const MidiAtFrame& m : *songMidi) {
+      if ((m.bytes[0] & 0xE0) == 0x80) notes.push_back(m);  // note-on and note-off
+    }
+    auto plugin = std::make_unique<PluginEngine>();
+    for (int i = 0; i < pluginParamCount; ++i) plugin->setParameter(i, params[i]);
+    EXPECT_EQ(firstDifference(played(*plugin, notes, 0, frames, {512}), rendered(image, frames)),
+              -1)
+        << fixture.name;
+  }
+}
+
+// A message at frame f and a host parameter change made before the call that
+// starts at f act as song events at tick ceil(f / 64).
+TEST(PluginEngine, EventsTakeEffectAtTheFirstBlockStartingAtOrAfterTheirFrame) {
+  struct Case {
+    int64_t frame;
+    int32_t tick;
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {63, 1}, {64, 1}, {65, 2}, {1'000, 16}, {1'024, 16}};
+  constexpr int64_t frames = 4'096;
+  for (const Case& c : cases) {
+    testing::SongBuilder song;
+    song.note(3, 57, c.tick, c.tick + 20).change(3, ParamId::LowpassCutoff, 40, c.tick);
+    const std::vector<float> expected = rendered(song.image(), frames);
+
+    std::vector<MidiAtFrame> midi(2);
+    midi[0] = {c.frame, {0x93, 57, 1}};
+    midi[1] = {c.frame + 20 * blockFrames, {0x83, 57, 0}};
+    auto plugin = std::make_unique<PluginEngine>();
+    // A call that ends at c.frame, then the change, then the rest.
+    std::vector<float> out = played(*plugin, midi, 0, c.frame, {static_cast<uint32_t>(c.frame)});
+    plugin->setParameter(3 * paramCount + static_cast<int>(ParamId::LowpassCutoff), 40);
+    const std::vector<float> rest = played(*plugin, midi, c.frame, frames, {100});
+    out.insert(out.end(), rest.begin(), rest.end());
+    EXPECT_EQ(firstDifference(out, expected), -1) << "event at frame " << c.frame;
+  }
+}
+
+TEST(PluginEngine, StateIsSongTextThatRestoresEveryInstrument) {
+  const std::vector<uint8_t> image = testing::fixtureSongs()[4].song.image();
+  auto plugin = std::make_unique<PluginEngine>();
+  std::string message;
+  ASSERT_TRUE(plugin->setState(testing::instrumentsText(image), message)) << message;
+  played(*plugin, {}, 0, 64, {64});  // the state takes effect at a block boundary
+  const std::string text = plugin->state();
+  EXPECT_EQ(text.rfind("tickwave song 1", 0), 0u) << text;
+  for (int i = 0; i < pluginParamCount; ++i) {
+    ASSERT_EQ(plugin->parameter(i), testing::songParams(image)[i]) << pluginParamName(i);
+  }
+  Instruments back;
+  ASSERT_TRUE(instrumentsFromText(text, back, message)) << message;
+  Instruments expected;
+  ASSERT_TRUE(instrumentsFromText(testing::instrumentsText(image), expected, message));
+  EXPECT_EQ(back.params, expected.params);
+}
+
+TEST(PluginEngine, AStateThatDoesNotParseIsRefusedAndTheSoundKept) {
+  const testing::FixtureSong song = testing::fixtureSongs()[1];
+  const std::vector<uint8_t> image = song.song.image();
+  constexpr int64_t frames = 44'100;
+  const auto midi = testing::songAsMidi(image, frames / blockFrames + 1);
+  auto plugin = std::make_unique<PluginEngine>();
+  std::string message;
+  ASSERT_TRUE(plugin->setState(testing::instrumentsText(image), message));
+  std::vector<float> out = played(*plugin, *midi, 0, 1'000, {1'000});
+  const std::string bad[] = {"", "tickwave song 1\ninstrument 1\n  NoSuchParameter 3\nend\n",
+                             "not a song"};
+  for (const std::string& text : bad) {
+    message.clear();
+    EXPECT_FALSE(plugin->setState(text, message)) << text;
+    EXPECT_FALSE(message.empty()) << text;
+  }
+  const std::vector<float> rest = played(*plugin, *midi, 1'000, frames, {333});
+  out.insert(out.end(), rest.begin(), rest.end());
+  EXPECT_EQ(firstDifference(out, rendered(image, frames)), -1);
+}
+
+TEST(PluginEngine, ParameterNamesComeFromTheParamIds) {
+  EXPECT_EQ(pluginParamCount, 736);
+  EXPECT_EQ(pluginParamName(0), "Channel 1 Reserved");
+  EXPECT_EQ(pluginParamName(46 + 31), "Channel 2 LowpassCutoff");
+  EXPECT_EQ(pluginParamName(735), "Channel 16 StepGate");
+  EXPECT_EQ(pluginParamSymbol(735), "ch16_StepGate");
+}
+
+}  // namespace
+}  // namespace tickwave

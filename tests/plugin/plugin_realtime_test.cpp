@@ -1,0 +1,188 @@
+// The plugin's process call is real-time safe: no allocation, no mutex lock and no file opened
+// while it plays songs, in the core, through the resampler and in the built CLAP plugin.
+// The program counts calls of the C library's functions by defining them itself.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "plugin/clap_host.h"
+#include "plugin/host_songs.h"
+#include "plugin/plugin_engine.h"
+#include "plugin/resampled_output.h"
+
+namespace {
+std::atomic<long> allocations{0};
+std::atomic<long> locks{0};
+std::atomic<long> fileOpens{0};
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+
+void* malloc(size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(size_t n, size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  *out = __libc_memalign(alignment, size);
+  return *out ? 0 : ENOMEM;
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(alignment, size);
+}
+
+int pthread_mutex_lock(pthread_mutex_t* mutex) {
+  locks.fetch_add(1, std::memory_order_relaxed);
+  static auto real =
+      reinterpret_cast<int (*)(pthread_mutex_t*)>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+  return real(mutex);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+  fileOpens.fetch_add(1, std::memory_order_relaxed);
+  static auto real =
+      reinterpret_cast<FILE* (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "fopen"));
+  return real(path, mode);
+}
+int open(const char* path, int flags, ...) {
+  fileOpens.fetch_add(1, std::memory_order_relaxed);
+  va_list args;
+  va_start(args, flags);
+  const auto mode = static_cast<mode_t>(va_arg(args, int));
+  va_end(args);
+  static auto real = reinterpret_cast<int (*)(const char*, int, ...)>(dlsym(RTLD_NEXT, "open"));
+  return real(path, flags, mode);
+}
+}
+
+namespace tickwave {
+namespace {
+
+struct Counts {
+  long allocations = 0;
+  long locks = 0;
+  long fileOpens = 0;
+};
+
+Counts now() {
+  return {allocations.load(), locks.load(), fileOpens.load()};
+}
+
+Counts since(const Counts& before) {
+  const Counts after = now();
+  return {after.allocations - before.allocations, after.locks - before.locks,
+          after.fileOpens - before.fileOpens};
+}
+
+// The song's messages per process call of 512 host frames at the rate, made
+// before anything is counted.
+std::vector<std::vector<TimedMidi>> callsOf(const std::vector<uint8_t>& image, int64_t frames,
+                                            double rate) {
+  const auto midi = testing::songAsMidi(image, frames / 64 + 1);
+  std::vector<std::vector<TimedMidi>> calls(static_cast<size_t>(frames * rate / 44'100 / 512 + 1));
+  for (const testing::MidiAtFrame& m : *midi) {
+    const auto hostFrame = static_cast<int64_t>(static_cast<double>(m.frame) * rate / 44'100);
+    TimedMidi e;
+    e.frame = static_cast<uint32_t>(hostFrame % 512);
+    e.size = 3;
+    std::memcpy(e.bytes, m.bytes, 3);
+    if (static_cast<size_t>(hostFrame / 512) < calls.size())
+      calls[static_cast<size_t>(hostFrame / 512)].push_back(e);
+  }
+  return calls;
+}
+
+TEST(PluginRealtime, CountingWorks) {
+  Counts before = now();
+  auto p = std::make_unique<int>(3);
+  EXPECT_EQ(since(before).allocations, 1);
+  before = now();
+  pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+  pthread_mutex_lock(&mutex);
+  pthread_mutex_unlock(&mutex);
+  EXPECT_EQ(since(before).locks, 1);
+  before = now();
+  std::FILE* f = std::fopen("/dev/null", "r");
+  if (f) std::fclose(f);
+  EXPECT_EQ(since(before).fileOpens, 1);
+}
+
+TEST(PluginRealtime, TheCoreAndTheResamplerNeitherAllocateNorLockNorOpenFiles) {
+  for (const double rate : {44'100.0, 48'000.0, 22'050.0, 192'000.0}) {
+    for (const testing::FixtureSong& song : testing::midiFixtures()) {
+      const std::vector<uint8_t> image = song.song.image();
+      const int64_t frames = static_cast<int64_t>(song.seconds * 44'100);
+      const auto calls = callsOf(image, frames, rate);
+      auto engine = std::make_unique<PluginEngine>();
+      auto output = std::make_unique<ResampledOutput>(*engine);
+      output->setHostRate(rate);
+      std::vector<float> left(512);
+      std::vector<float> right(512);
+      const std::vector<uint8_t> params = testing::songParams(image);
+      const Counts before = now();
+      for (int i = 0; i < pluginParamCount; ++i) engine->setParameter(i, params[i]);
+      for (const std::vector<TimedMidi>& call : calls) {
+        output->process(left.data(), right.data(), 512, call.data(),
+                        static_cast<uint32_t>(call.size()));
+      }
+      const Counts counted = since(before);
+      EXPECT_EQ(counted.allocations, 0) << song.name << " at " << rate << " Hz";
+      EXPECT_EQ(counted.locks, 0) << song.name << " at " << rate << " Hz";
+      EXPECT_EQ(counted.fileOpens, 0) << song.name << " at " << rate << " Hz";
+    }
+  }
+}
+
+TEST(PluginRealtime, TheClapPluginsProcessCallNeitherAllocatesNorLocksNorOpensFiles) {
+  for (const double rate : {44'100.0, 48'000.0}) {
+    const testing::FixtureSong song = testing::heaviestLoad();
+    const std::vector<uint8_t> image = song.song.image();
+    const auto calls = callsOf(image, 44'100, rate);
+    testing::ClapHost host(TICKWAVE_CLAP_FILE, "org.tickwave.instrument");
+    ASSERT_TRUE(host.loaded());
+    ASSERT_TRUE(host.activate(rate, 512));
+    std::vector<float> out;
+    out.reserve(2 * 512 * (calls.size() + 1));
+    long allocationsInProcess = 0;
+    long locksInProcess = 0;
+    long opensInProcess = 0;
+    for (const std::vector<TimedMidi>& call : calls) {
+      for (const TimedMidi& e : call) host.midi(e.frame, e.bytes);
+      const Counts before = now();
+      host.process(512, out);
+      const Counts counted = since(before);
+      allocationsInProcess += counted.allocations;
+      locksInProcess += counted.locks;
+      opensInProcess += counted.fileOpens;
+      out.clear();
+    }
+    EXPECT_EQ(allocationsInProcess, 0) << rate << " Hz";
+    EXPECT_EQ(locksInProcess, 0) << rate << " Hz";
+    EXPECT_EQ(opensInProcess, 0) << rate << " Hz";
+  }
+}
+
+}  // namespace
+}  // namespace tickwave

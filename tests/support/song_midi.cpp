@@ -1,0 +1,62 @@
+// A song's events as the MIDI messages a host would send the instrument plugin.
+#include "support/song_midi.h"
+
+#include "song/song_image_layout.h"
+#include "support/started_song.h"
+
+namespace tickwave::testing {
+
+namespace {
+
+MidiAtFrame message(int64_t frame, int status, int data1, int data2) {
+  MidiAtFrame m;
+  m.frame = frame;
+  m.bytes[0] = static_cast<uint8_t>(status);
+  m.bytes[1] = static_cast<uint8_t>(data1);
+  m.bytes[2] = static_cast<uint8_t>(data2);
+  return m;
+}
+
+}  // namespace
+
+std::optional<std::vector<MidiAtFrame>> songAsMidi(const std::vector<uint8_t>& image,
+                                                   int64_t ticks) {
+  auto synth = startSong(image);
+  Sequencer& sequencer = *synth->sequencer;
+  std::vector<MidiAtFrame> out;
+  bool zeroVelocityOff = false;
+  for (int64_t tick = 0; tick < ticks; ++tick) {
+    sequencer.currentTick = tick;
+    const int64_t frame = tick * blockFrames;
+    DueEvent e;
+    while (sequencer.nextDueEvent(e)) {
+      if (e.data0 > 127) return std::nullopt;
+      const int channel = e.track;
+      switch (e.kind) {
+        case NoteOn:
+          out.push_back(message(frame, 0x90 | channel, e.data0, 100));
+          break;
+        case NoteOff:
+          out.push_back(zeroVelocityOff ? message(frame, 0x90 | channel, e.data0, 0)
+                                        : message(frame, 0x80 | channel, e.data0, 64));
+          zeroVelocityOff = !zeroVelocityOff;
+          break;
+        case ParamChange:
+          out.push_back(message(frame, 0xB0 | channel, 99, 0));
+          out.push_back(message(frame, 0xB0 | channel, 98, e.data0));
+          out.push_back(message(frame, 0xB0 | channel, 6, e.data1 >> 7));
+          out.push_back(message(frame, 0xB0 | channel, 38, e.data1 & 127));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> songParams(const std::vector<uint8_t>& image) {
+  return {image.begin(), image.begin() + namesOffset};
+}
+
+}  // namespace tickwave::testing
