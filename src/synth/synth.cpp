@@ -87,22 +87,13 @@ void Synth::applyAllParams(int channel) {
 void Synth::dispatchDueEvents() {
   DueEvent e;
   while (sequencer->nextDueEvent(e)) {
-    Channel& channel = channels[e.track];
     switch (e.kind) {
       case NoteOn:
-        channel.noteOn(e.data0);
-        if (listener.notify) listener.notify(listener.userData, 1, e.track, e.data0);
+        noteOn(e.track, e.data0);
         break;
-      case NoteOff: {
-        // Releases whatever the recorded voice plays now, whatever its stage.
-        int32_t& voice = channel.noteVoice[e.data0];
-        if (voice != -1) {
-          channel.voices[voice].ampEnv.release();
-          voice = -1;
-        }
-        if (listener.notify) listener.notify(listener.userData, 0, e.track, e.data0);
+      case NoteOff:
+        noteOff(e.track, e.data0);
         break;
-      }
       case ParamChange:
         setParameter(e.track, e.data0, e.data1);
         break;
@@ -110,6 +101,20 @@ void Synth::dispatchDueEvents() {
         break;
     }
   }
+}
+
+void Synth::noteOn(int channel, uint8_t note) {
+  channels[channel].noteOn(note);
+  if (listener.notify) listener.notify(listener.userData, 1, channel, note);
+}
+
+void Synth::noteOff(int channel, uint8_t note) {
+  int32_t& voice = channels[channel].noteVoice[note];
+  if (voice != -1) {
+    channels[channel].voices[voice].ampEnv.release();
+    voice = -1;
+  }
+  if (listener.notify) listener.notify(listener.userData, 0, channel, note);
 }
 
 const float* Synth::renderBlock() {
