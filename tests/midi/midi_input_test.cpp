@@ -111,10 +111,18 @@ std::vector<InputCase> inputCases() {
       {"AllSoundOffReleasesAsAllNotesOff",
        {{0, {0x9C, 60, 9}}, {0, {0x9D, 62, 9}}, {40, {0xBC, 120, 0}}},
        [](SongBuilder& s) { s.noteOn(12, 36, 0).noteOn(13, 38, 0).noteOff(12, 36, 40); }},
-      {"ANoteRetriggeredAndEndedInOneBlockSoundsOn",
-       // A song gives a tick's note-offs before its note-ons.
+      {"ANoteRetriggeredAndEndedInOneBlockEndsAtTheNextBlock",
        {{0, {0x90, 60, 9}}, {5, {0x90, 60, 9}}, {5, {0x80, 60, 0}}},
-       [](SongBuilder& s) { s.noteOn(0, 36, 0).noteOn(0, 36, 5).noteOff(0, 36, 5); }},
+       [](SongBuilder& s) { s.noteOn(0, 36, 0).noteOn(0, 36, 5).noteOff(0, 36, 6); }},
+      {"ANoteShorterThanABlockEndsAtTheNextBlock",
+       {{3, {0x96, 60, 9}}, {3, {0x86, 60, 0}}},
+       [](SongBuilder& s) { s.note(6, 36, 3, 4); }},
+      {"AllNotesOffAfterANoteOnInOneBlockEndsItAtTheNextBlock",
+       {{0, {0x96, 50, 9}}, {8, {0x96, 60, 9}}, {8, {0xB6, 123, 0}}, {8, {0x96, 62, 9}}},
+       [](SongBuilder& s) { s.note(6, 26, 0, 8).note(6, 36, 8, 9).noteOn(6, 38, 8); }},
+      {"ANoteOnAfterItsShortNoteEndsTheShortNote",
+       {{3, {0x97, 60, 9}}, {3, {0x87, 60, 0}}, {3, {0x97, 60, 9}}, {40, {0x87, 60, 0}}},
+       [](SongBuilder& s) { s.noteOn(7, 36, 3).noteOff(7, 36, 3).note(7, 36, 3, 40); }},
       {"AParameterAfterANoteOnInOneBlockComesFirst",
        join({{{10, {0x94, 64, 9}}}, nrpn(10, 0xB4, 12, 5)}),
        [](SongBuilder& s) { s.noteOn(4, 40, 10).change(4, ParamId::AmpEnvAttack, 5, 10); }},
@@ -153,15 +161,15 @@ TEST(MidiInput, MessagesSoundAsTheSameSongEventsBitForBit) {
   }
 }
 
-TEST(MidiInput, ABlockHoldsCapacityMessagesAndCountsTheRest) {
+TEST(MidiInput, ABlockHoldsCapacityActionsAndCountsTheRest) {
   auto synth = testing::startSong(SongBuilder().image());
   MidiInput input;
   const uint8_t on[3] = {0x90, 60, 1};
-  for (int i = 0; i < MidiInput::capacity + 3; ++i) input.receive(on, 3);
-  EXPECT_EQ(input.pendingCount(), MidiInput::capacity);
-  EXPECT_EQ(input.dropped, 3);
+  for (int i = 0; i < MidiBlock::capacity + 3; ++i) input.receive(on, 3);
+  EXPECT_EQ(input.block().pendingCount(), MidiBlock::capacity);
+  EXPECT_EQ(input.block().dropped, 3);
   input.deliver(*synth);
-  EXPECT_EQ(input.pendingCount(), 0);
+  EXPECT_EQ(input.block().pendingCount(), 0);
   EXPECT_TRUE(synth->noteHeld(0, 36));
 }
 
