@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh [build|test]
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libcli11-dev libsdl2-dev libx11-dev)
+build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libcli11-dev libsdl2-dev libx11-dev
+  libportsmf-dev)
 test_packages=(libgtest-dev libgmock-dev sox xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64)
 
