@@ -27,11 +27,17 @@ int fail(const std::string& message) {
   return 1;
 }
 
-// The song text, with a comment naming the file it came from after its header.
+// The song text, its comment line naming the file it came from.
 std::string songText(const SongData& song, const std::string& midiPath) {
   std::string text = decompileSong(song);
-  const size_t headerEnd = text.find('\n') + 1;
-  text.insert(headerEnd, "# imported from " + midiPath + "\n");
+  const std::string written = "# Written by tickwave decompile.\n";
+  const std::string imported = "# Imported from " + midiPath + " by tickwave import.\n";
+  const size_t at = text.find(written);
+  if (at != std::string::npos) {
+    text.replace(at, written.size(), imported);
+  } else {
+    text.insert(text.find('\n') + 1, imported);
+  }
   return text;
 }
 
