@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "midi/midi_file_check.h"
 #include "synth/engine_block.h"
 
 namespace tickwave {
@@ -147,6 +148,7 @@ void placeBySmpte(std::vector<StoredMessage>& messages, int framesPerSecond, int
 }  // namespace
 
 bool readMidiFile(const std::string& bytes, MidiFileEvents& out, std::string& error) {
+  if (!checkMidiMetaEvents(bytes, error)) return false;
   Collector collector(bytes);
   collector.midifile();
   collector.finalize();

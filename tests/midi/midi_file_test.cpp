@@ -121,6 +121,19 @@ TEST(MidiFile, RefusesWhatItCannotRead) {
       {"Truncated", MidiFileBuilder(96).add(0, 0, on(60)).bytes().substr(0, 20)},
       {"Format2", MidiFileBuilder(96, 2).add(0, 0, on(60)).bytes()},
       {"DivisionZero", MidiFileBuilder(0).add(0, 0, on(60)).bytes()},
+      // Meta events shorter than their values, first in the file and later.
+      {"EmptyTempo", MidiFileBuilder(96).add(0, 0, {0xFF, 0x51, 0}).bytes()},
+      {"ShortTempoAfterAName", MidiFileBuilder(96)
+                                   .add(0, 0, {0xFF, 0x03, 2, 'h', 'i'})
+                                   .add(1, 5, {0xFF, 0x51, 2, 1, 2})
+                                   .bytes()},
+      {"EmptySequenceNumber", MidiFileBuilder(96).add(0, 0, {0xFF, 0x00, 0}).bytes()},
+      {"ShortSmpteOffset", MidiFileBuilder(96).add(0, 0, {0xFF, 0x54, 4, 0, 0, 0, 0}).bytes()},
+      {"ShortTimeSignature", MidiFileBuilder(96)
+                                 .add(0, 0, {0x90, 60, 1})
+                                 .add(0, 0, {61, 0})
+                                 .add(0, 1, {0xFF, 0x58, 0})
+                                 .bytes()},
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
