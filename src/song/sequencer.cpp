@@ -48,13 +48,13 @@ void Sequencer::stop() { playing.store(false, std::memory_order_relaxed); }
 bool Sequencer::nextDueEvent(DueEvent& out) {
   if (!playing.load(std::memory_order_relaxed)) return false;
   for (int t = 0; t < trackCount; ++t) {
-    for (int kind = ParamChange; kind >= NoteOn; --kind) {
-      const int k = kind - 1;
+    for (const EventKind kind : {EventKind::ParamChange, EventKind::NoteOff, EventKind::NoteOn}) {
+      const int k = streamIndex(kind);
       const int32_t index = readIndex[k][t];
       if (eventCount[k][t] == 0 || index >= eventCount[k][t]) continue;
       const SongEvent& head = event(kind, t, index);
       if (head.tick > currentTick) continue;
-      out.kind = static_cast<uint8_t>(kind);
+      out.kind = kind;
       out.tick = currentTick;
       out.track = t;
       out.data0 = head.data0;

@@ -22,15 +22,15 @@ int partialCount(float baseFrequency) {
 // single precision with every term rounded into it, then held to +-4. The saw is
 // a falling sawtooth of about +-2.5; the pulse is the saw less the same saw a
 // quarter of the harmonic's period later.
-float basicShape(int32_t kind, int h, float phi, float baseFrequency, int partials) {
+float basicShape(Waveform kind, int h, float phi, float baseFrequency, int partials) {
   float g = 0;
   const double hPhi = h * static_cast<double>(phi);
-  if (kind == Sine) {
+  if (kind == Waveform::Sine) {
     g = toSingle(std::sin(hPhi));
   } else if (baseFrequency < sampleRate) {
     for (int n = 1; n <= partials; ++n) {
       g = toSingle(g + 1.6 * std::sin(n * hPhi) / n);
-      if (kind == Pulse) g = toSingle(g - 1.6 * std::sin(n * (hPhi + static_cast<double>(pi) / 2)) / n);
+      if (kind == Waveform::Pulse) g = toSingle(g - 1.6 * std::sin(n * (hPhi + static_cast<double>(pi) / 2)) / n);
     }
   }
   if (g >= 4) return 4;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         const float delta = toSingle(static_cast<double>(pi) * 2 * baseFrequency / sampleRate);
         float phi = 0;
         for (int32_t i = 0; i < 4 * length; ++i, ++written) {
-          std::fprintf(out, "%a,%s", static_cast<double>(basicShape(kind, h, phi, baseFrequency, partials)),
+          std::fprintf(out, "%a,%s", static_cast<double>(basicShape(static_cast<Waveform>(kind), h, phi, baseFrequency, partials)),
                        written % 8 == 7 ? "\n" : "");
           phi = phi + delta;
         }

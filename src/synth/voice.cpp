@@ -23,10 +23,10 @@ float Voice::unisonOffset(int i) const {
 }
 
 void Voice::reset() {
-  ampEnv.stage = Idle;
-  filterEnv.stage = Idle;
+  ampEnv.stage = EnvelopeStage::Idle;
+  filterEnv.stage = EnvelopeStage::Idle;
   filter.clear();
-  for (int i = 0; i < unisonCount; ++i) pitchMods[i].stage = Idle;
+  for (int i = 0; i < unisonCount; ++i) pitchMods[i].stage = EnvelopeStage::Idle;
 }
 
 void Voice::start(int32_t noteNumber) {
@@ -54,7 +54,7 @@ void Voice::start(int32_t noteNumber) {
 }
 
 bool Voice::startBlock(OscillatorShared& shared) {
-  started = ampEnv.stage != Idle;
+  started = ampEnv.stage != EnvelopeStage::Idle;
   if (!started) return false;
 
   // The gate step current at the start of the block scales this block's target.
@@ -156,7 +156,7 @@ void Voice::setFilterEnvelope(int32_t hold, float attack, float decay, float sus
   env.unipolar = true;
   env.scale = 1.0f;
   env.falling = 0;
-  env.stage = Idle;
+  env.stage = EnvelopeStage::Idle;
   env.lfoPhase = 0;
   env.level = 0;
   env.lfoIncrement = 0;

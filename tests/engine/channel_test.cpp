@@ -26,7 +26,7 @@ TEST_F(EngineChannel, RepeatedNoteTakesANewVoiceAndReleasesTheOld) {
   EXPECT_EQ(channel.noteVoice[40], 0);
   channel.noteOn(40);
   EXPECT_EQ(channel.noteVoice[40], 1);
-  EXPECT_EQ(channel.voices[0].ampEnv.stage, Sustain);
+  EXPECT_EQ(channel.voices[0].ampEnv.stage, EnvelopeStage::Sustain);
   EXPECT_TRUE(channel.voices[0].ampEnv.advance);  // its next step enters Release
 }
 

@@ -39,12 +39,12 @@ TEST(SongReader, PlanarEventsAssembleLittleEndianTicks) {
   SongReader reader{threeImage.data()};
   loadSong(reader, *synth);
   const Sequencer& seq = *synth->sequencer;
-  EXPECT_EQ(seq.eventCount[ParamChange - 1][7], 3);
-  EXPECT_EQ(seq.event(ParamChange, 7, 0).tick, 5);
-  EXPECT_EQ(seq.event(ParamChange, 7, 1).tick, 5);
-  EXPECT_EQ(seq.event(ParamChange, 7, 2).tick, 70'000);
-  EXPECT_EQ(seq.event(ParamChange, 7, 0).data1, 10);
-  EXPECT_EQ(seq.event(ParamChange, 7, 1).data1, 20);
+  EXPECT_EQ(seq.eventCount[streamIndex(EventKind::ParamChange)][7], 3);
+  EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 0).tick, 5);
+  EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 1).tick, 5);
+  EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 2).tick, 70'000);
+  EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 0).data1, 10);
+  EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 1).data1, 20);
 }
 
 TEST(SongReader, NegativeCountConsumesNoBytes) {
@@ -56,9 +56,9 @@ TEST(SongReader, NegativeCountConsumesNoBytes) {
   SongReader reader{image.data()};
   loadSong(reader, *synth);
   EXPECT_EQ(synth->sequencer->eventCount[0][0], -5);
-  EXPECT_EQ(synth->sequencer->event(NoteOff, 0, 0).data0, 44);
-  EXPECT_EQ(synth->sequencer->event(NoteOff, 0, 0).tick, 12);
-  EXPECT_EQ(synth->sequencer->event(NoteOn, 1, 0).data0, 50);
+  EXPECT_EQ(synth->sequencer->event(EventKind::NoteOff, 0, 0).data0, 44);
+  EXPECT_EQ(synth->sequencer->event(EventKind::NoteOff, 0, 0).tick, 12);
+  EXPECT_EQ(synth->sequencer->event(EventKind::NoteOn, 1, 0).data0, 50);
 }
 
 TEST(SongReader, LoadAppliesTheBlocksAndRebuildsTables) {

@@ -114,9 +114,9 @@ TEST_F(Params, FilterChangeClearsBothChannelFilters) {
 
 TEST_F(Params, AmpEnvelopeChangeSilencesSoundingVoices) {
   channel.noteOn(40);
-  ASSERT_NE(channel.voices[0].ampEnv.stage, Idle);
+  ASSERT_NE(channel.voices[0].ampEnv.stage, EnvelopeStage::Idle);
   set(ParamId::AmpEnvRelease, 20);
-  EXPECT_EQ(channel.voices[0].ampEnv.stage, Idle);
+  EXPECT_EQ(channel.voices[0].ampEnv.stage, EnvelopeStage::Idle);
   EXPECT_EQ(channel.noteVoice[40], 0);
 }
 
@@ -134,7 +134,7 @@ TEST_F(Params, WaveformChangeIsStoredButTablesStay) {
   const float before = channel.tables[0][10];
   set(ParamId::Waveform, 1);
   set(ParamId::Harmonic2, 127);
-  EXPECT_EQ(channel.waveform, 1);
+  EXPECT_EQ(channel.waveform, Waveform::Saw);
   EXPECT_EQ(channel.harmonicWeights[1], 1.0f);
   EXPECT_EQ(channel.tables[0][10], before);
 }
