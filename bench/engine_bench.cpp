@@ -56,7 +56,9 @@ void BM_RenderBlock_BuiltinSong(benchmark::State& state) {
 BENCHMARK(BM_RenderBlock_BuiltinSong)->Unit(benchmark::kMicrosecond);
 
 // All 16 x 8 x 16 oscillators sounding with FM and noise.
-void BM_RenderBlock_Heaviest(benchmark::State& state) { renderBlocks(state, bench::heaviestSong(), 100); }
+void BM_RenderBlock_Heaviest(benchmark::State& state) {
+  renderBlocks(state, bench::heaviestSong(), 100);
+}
 BENCHMARK(BM_RenderBlock_Heaviest)->Unit(benchmark::kMicrosecond);
 
 // No channel active: only the two reverberators run.
@@ -77,7 +79,10 @@ void BM_BuildWavetables(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_BuildWavetables)->Arg(static_cast<int>(Waveform::Saw))->Arg(static_cast<int>(Waveform::Pulse))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildWavetables)
+    ->Arg(static_cast<int>(Waveform::Saw))
+    ->Arg(static_cast<int>(Waveform::Pulse))
+    ->Unit(benchmark::kMillisecond);
 
 // Engine construction, loading a song whose sixteen channels use saw and pulse
 // tables at all four weights, and the first block.

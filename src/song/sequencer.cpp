@@ -11,7 +11,8 @@ void Sequencer::loadEvents(SongReader& reader) {
   for (auto& kind : eventCount) {
     for (int32_t& count : kind) {
       const uint8_t* b = reader.cursor;
-      count = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+      count =
+          static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
       reader.cursor += 4;
     }
   }
@@ -41,7 +42,9 @@ void Sequencer::start() {
   for (auto& kind : readIndex) kind.fill(0);
 }
 
-void Sequencer::stop() { playing.store(false, std::memory_order_relaxed); }
+void Sequencer::stop() {
+  playing.store(false, std::memory_order_relaxed);
+}
 
 // Tracks in order; within a track parameter changes, then note-offs, then
 // note-ons; within a stream in stored order. Only the 48 heads are examined.

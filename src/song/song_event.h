@@ -19,7 +19,9 @@ inline constexpr EventKind eventKinds[] = {EventKind::NoteOn, EventKind::NoteOff
                                            EventKind::ParamChange};
 
 // Where a kind's streams stand in the image and in per-kind tables: 0 to 2.
-constexpr int streamIndex(EventKind kind) { return static_cast<int>(kind) - 1; }
+constexpr int streamIndex(EventKind kind) {
+  return static_cast<int>(kind) - 1;
+}
 
 struct DueEvent {
   EventKind kind = EventKind::NoteOn;

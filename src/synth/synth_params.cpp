@@ -15,13 +15,19 @@ constexpr int32_t maxEchoLength = echoCapacity;
 constexpr uint32_t gatePattern = 0xEBAEABAAu;
 
 // p / 127, rounded to single before any further factor or term.
-float unit(uint8_t p) { return toSingle(p / 127.0); }
+float unit(uint8_t p) {
+  return toSingle(p / 127.0);
+}
 
 // base^p with the single-precision base, in double, rounded to single.
-float power(float base, uint8_t p) { return toSingle(std::pow(static_cast<double>(base), p)); }
+float power(float base, uint8_t p) {
+  return toSingle(std::pow(static_cast<double>(base), p));
+}
 
 // Envelope stage times in steps: 1.1^p, 1 to 180,664.
-float stageTime(uint8_t p) { return power(1.1f, p); }
+float stageTime(uint8_t p) {
+  return power(1.1f, p);
+}
 
 int32_t echoLength(bool sync, uint8_t p) {
   // With sync the unit is one step of the gate, truncated to whole samples.
@@ -196,8 +202,7 @@ void Synth::applyFilterParams(int channel) {
   ch.drive = toSingle((1 - static_cast<double>(unit(p[37]))) * 32);
   ch.distortionMix = unit(p[36]);
   applyChannelFilter(ch.filterA, toSingle(static_cast<double>(unit(p[31])) * 8000 + 10), p[32]);
-  applyChannelFilter(ch.filterB, toSingle(static_cast<double>(unit(p[33])) * 8000 * 4 + 10),
-                     p[34]);
+  applyChannelFilter(ch.filterB, toSingle(static_cast<double>(unit(p[33])) * 8000 * 4 + 10), p[34]);
 }
 
 void Synth::applyGainPanParams(int channel) {

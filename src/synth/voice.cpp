@@ -125,7 +125,8 @@ void Voice::setPitchLfo(float increment, float depth) {
   const float h = toSingle(unisonCount * 0.5);
   for (int i = 0; i < maxUnison; ++i) {
     const float r = toSingle((i - static_cast<double>(h)) / h);
-    const float v = r >= 0 ? toSingle(static_cast<double>(h) - r) : toSingle(-static_cast<double>(h) - r);
+    const float v =
+        r >= 0 ? toSingle(static_cast<double>(h) - r) : toSingle(-static_cast<double>(h) - r);
     // Each modulator runs its vibrato at its own rate, 0.02 rad/step apart.
     pitchMods[i].lfoIncrement = toSingle(increment + static_cast<double>(0.02f) * v);
     pitchMods[i].lfoDepth = depth;

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-
 #include <vector>
 
 namespace tickwave {
@@ -39,8 +38,8 @@ TEST(EnvelopeLfo, AllStagesOfOneStepOvershootByOneRate) {
   EnvelopeLfo env = makeEnvelope(1, 1, 1, 1, 0.5f, 1, false);
   env.trigger();
   const std::vector<float> out = steps(env, 16);
-  const float expected[16] = {0.0001f, 0.0002f, 0.0002f, 1.0f,     1.9998f,  1.9998f,
-                              0.5f,    -0.9998f, -0.9998f, 0.49999f, 0.49998f, 0.49998f,
+  const float expected[16] = {0.0001f, 0.0002f,   0.0002f,   1.0f,     1.9998f,  1.9998f,
+                              0.5f,    -0.9998f,  -0.9998f,  0.49999f, 0.49998f, 0.49998f,
                               0.0f,    -0.49998f, -0.49998f, -0.49998f};
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[i], expected[i], 2e-6) << "step " << i;
   EXPECT_EQ(env.stage, EnvelopeStage::Idle);

@@ -60,8 +60,9 @@ TEST_F(Seq, OrderIsTrackThenParamOffOn) {
     EventKind kind;
     int track;
     uint8_t data0;
-  } expected[] = {{EventKind::ParamChange, 0, 3}, {EventKind::NoteOff, 0, 2}, {EventKind::NoteOn, 0, 1},
-                  {EventKind::NoteOn, 0, 4},      {EventKind::ParamChange, 1, 12}, {EventKind::NoteOn, 1, 11}};
+  } expected[] = {{EventKind::ParamChange, 0, 3},  {EventKind::NoteOff, 0, 2},
+                  {EventKind::NoteOn, 0, 1},       {EventKind::NoteOn, 0, 4},
+                  {EventKind::ParamChange, 1, 12}, {EventKind::NoteOn, 1, 11}};
   ASSERT_EQ(got.size(), 6u);
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].kind, expected[i].kind) << i;
