@@ -70,30 +70,32 @@ struct Spectrum {
   double spuriousHz;
 };
 
-// Blackman-Harris window over fftSize frames from the middle of the output; a
-// component's level is its peak bin (bins within 8 of the tone count as the tone).
+// Blackman-Harris window over fftSize frames from the middle of the output. The
+// tone's level is the windowed transform at its exact frequency (no loss between
+// bins); another component's level is its peak bin, bins within 8 of the tone
+// being the tone's.
 Spectrum analyse(const std::vector<float>& signal, double frequency, double hostRate) {
   const size_t start = (signal.size() - fftSize) / 2;
   std::vector<std::complex<double>> x(fftSize);
   double windowSum = 0;
+  std::complex<double> atTone = 0;  // the windowed transform at the tone's own frequency
   for (int i = 0; i < fftSize; ++i) {
     const double t = 2 * std::numbers::pi * i / (fftSize - 1);
     const double w =
         0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
     windowSum += w;
     x[static_cast<size_t>(i)] = w * signal[start + static_cast<size_t>(i)];
+    atTone += x[static_cast<size_t>(i)] *
+              std::polar(1.0, -2 * std::numbers::pi * frequency * i / hostRate);
   }
   fft(x);
   const double reference = 0.5 * windowSum / 2;  // the input sine's peak bin
   const auto toneBin = static_cast<int>(std::lround(frequency / hostRate * fftSize));
-  double tone = 0;
   double spurious = 0;
   int spuriousBin = 0;
   for (int k = 1; k < fftSize / 2; ++k) {
     const double level = std::abs(x[static_cast<size_t>(k)]);
-    if (std::abs(k - toneBin) <= 8) {
-      tone = std::max(tone, level);
-    } else if (level > spurious) {
+    if (std::abs(k - toneBin) > 8 && level > spurious) {
       spurious = level;
       spuriousBin = k;
     }
@@ -101,7 +103,7 @@ Spectrum analyse(const std::vector<float>& signal, double frequency, double host
   const auto db = [reference](double level) {
     return 20 * std::log10(std::max(level, 1e-300) / reference);
   };
-  return {db(tone), db(spurious), spuriousBin * hostRate / fftSize};
+  return {db(std::abs(atTone)), db(spurious), spuriousBin * hostRate / fftSize};
 }
 
 }  // namespace
@@ -111,7 +113,13 @@ int main() {
   using namespace tickwave;
   std::printf("converter: %s\n\n", src_get_name(resamplerType()));
   for (const double rate : {48'000.0, 88'200.0, 96'000.0, 192'000.0, 22'050.0, 32'000.0}) {
-    std::printf("44,100 Hz to %.0f Hz, delay %u host frames\n", rate, measureResamplerDelay(rate));
+    PluginEngine engine;
+    ResampledOutput output(engine);
+    output.setHostRate(rate);
+    std::printf(
+        "44,100 Hz to %.0f Hz: reads the engine up to %.1f frames ahead; messages wait %lld engine "
+        "frames, latency %u host frames\n",
+        rate, measureReadAhead(rate), static_cast<long long>(output.lead()), output.latency());
     std::printf("  pass band (gain of a tone):");
     for (const double f :
          {100.0, 1'000.0, 5'000.0, 10'000.0, 15'000.0, 18'000.0, 19'000.0, 19'800.0, 20'500.0}) {

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libcli11-dev libsdl2-dev libx11-dev
-  dpf-source libsamplerate0-dev)
-test_packages=(libgtest-dev libgmock-dev sox xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils
+  libportsmf-dev dpf-source libsamplerate0-dev)
+test_packages=(clang-format libgtest-dev libgmock-dev sox xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 liblilv-dev lv2-dev lilv-utils)
 
 packages=("${build_packages[@]}")

@@ -8,7 +8,7 @@
 
 namespace tickwave {
 
-PluginEngine::PluginEngine() : synth_(std::make_unique<Synth>()), midi_(*synth_) {
+PluginEngine::PluginEngine() : synth_(std::make_unique<Synth>()) {
   // One thread: the process call never waits for another thread; the sound is
   // the same with two.
   synth_->renderThreads = 1;
@@ -66,30 +66,37 @@ void PluginEngine::render(float* left, float* right, uint32_t frames) {
 void PluginEngine::startBlock() {
   takeRestoredState();
   takeParameterChanges();
+  uint16_t controlled = 0;  // channels whose controllers may have set a parameter
   while (queueCount_ > 0 && queue_[queueHead_].frame <= nextBlockStart_) {
     const QueuedMidi& e = queue_[queueHead_];
     midi_.receive(e.bytes, 3);
-    if ((e.bytes[0] & 0xF0) == 0xB0) {  // a controller may have set a parameter
-      const int channel = e.bytes[0] & 0x0F;
-      for (int i = 0; i < paramCount; ++i) {
-        values_[channel * paramCount + i].store(synth_->params[channel][i],
-                                                std::memory_order_relaxed);
-      }
-    }
+    if ((e.bytes[0] & 0xF0) == 0xB0)
+      controlled = static_cast<uint16_t>(controlled | 1u << (e.bytes[0] & 0x0F));
     queueHead_ = (queueHead_ + 1) % queueCapacity;
     --queueCount_;
+  }
+  midi_.deliver(*synth_);
+  for (int channel = 0; channel < channelCount; ++channel) {
+    if ((controlled >> channel & 1) == 0) continue;
+    for (int i = 0; i < paramCount; ++i) {
+      values_[channel * paramCount + i].store(synth_->params[channel][i],
+                                              std::memory_order_relaxed);
+    }
   }
   block_ = synth_->renderBlock();
   nextBlockStart_ += blockFrames;
   blockIndex_ = 0;
 }
 
+// Host changes go in with the block's MIDI messages, as parameter changes by
+// NRPN would, so they take their place in a song tick's order.
 void PluginEngine::takeParameterChanges() {
   if (!anyChanged_.exchange(false, std::memory_order_acquire)) return;
   for (int i = 0; i < pluginParamCount; ++i) {
     if (!changed_[i].exchange(false, std::memory_order_acquire)) continue;
-    const uint8_t value = values_[i].load(std::memory_order_relaxed);
-    synth_->setParameter(paramChannel(i), paramIndexInBlock(i), value);
+    if (paramIndexInBlock(i) == 0) continue;  // Reserved: the engine ignores it
+    midi_.changeParameter(paramChannel(i), paramIndexInBlock(i),
+                          values_[i].load(std::memory_order_relaxed));
   }
 }
 

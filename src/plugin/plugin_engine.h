@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/plugin_midi.h"
+#include "midi/midi_input.h"
 #include "plugin/plugin_params.h"
 #include "plugin/plugin_state.h"
 #include "synth/synth.h"
@@ -77,7 +77,7 @@ class PluginEngine {
   void takeParameterChanges();
 
   std::unique_ptr<Synth> synth_;
-  PluginMidi midi_;
+  MidiInput midi_;
   std::array<QueuedMidi, queueCapacity> queue_{};
   int queueHead_ = 0;  // oldest message
   int queueCount_ = 0;

@@ -16,23 +16,36 @@ int resamplerType() {
   return SRC_SINC_MEDIUM_QUALITY;
 }
 
-uint32_t measureResamplerDelay(double hostRate) {
+double measureReadAhead(double hostRate) {
+  struct Source {
+    int64_t read = 0;  // engine frames handed to the converter
+    float block[2 * blockFrames] = {};
+  } source;
+  const auto pull = [](void* context, float** data) -> long {
+    auto* s = static_cast<Source*>(context);
+    s->read += blockFrames;
+    *data = s->block;
+    return blockFrames;
+  };
+  int error = 0;
+  SRC_STATE* converter = src_callback_new(pull, resamplerType(), 2, &error, &source);
   const double ratio = hostRate / sampleRate;
-  constexpr int inputFrames = 4'096;
-  std::vector<float> input(inputFrames, 0.0f);
-  input[0] = 1.0f;
-  std::vector<float> output(static_cast<size_t>(inputFrames * ratio) + 16);
-  SRC_DATA data{};
-  data.data_in = input.data();
-  data.data_out = output.data();
-  data.input_frames = inputFrames;
-  data.output_frames = static_cast<long>(output.size());
-  data.src_ratio = ratio;
-  data.end_of_input = 1;
-  src_simple(&data, resamplerType(), 1);
-  const auto peak = std::max_element(output.begin(), output.begin() + data.output_frames_gen,
-                                     [](float a, float b) { return std::fabs(a) < std::fabs(b); });
-  return static_cast<uint32_t>(peak - output.begin());
+  std::vector<float> out(2 * 8'192);
+  double ahead = 0;
+  int64_t written = 0;
+  constexpr long callSizes[] = {1, 13, 64, 256, 1'000, 8'192};
+  for (int call = 0; written < static_cast<int64_t>(hostRate); ++call) {
+    for (long left = callSizes[call % std::size(callSizes)]; left > 0;) {
+      ahead =
+          std::max(ahead, static_cast<double>(source.read) - static_cast<double>(written) / ratio);
+      const long got = src_callback_read(converter, ratio, std::min<long>(left, 256), out.data());
+      if (got <= 0) break;
+      left -= got;
+      written += got;
+    }
+  }
+  src_delete(converter);
+  return ahead;
 }
 
 ResampledOutput::~ResampledOutput() {
@@ -45,10 +58,16 @@ void ResampledOutput::setHostRate(double hostRate) {
   hostPosition_ = 0;
   ratio_ = hostRate / sampleRate;
   latency_ = 0;
+  lead_ = 0;
   if (hostRate == sampleRate) return;
   int error = 0;
   converter_ = src_callback_new(pullBlock, resamplerType(), 2, &error, this);
-  latency_ = measureResamplerDelay(hostRate);
+  // The converter's output is aligned with its input (no delay of its own);
+  // the lead is its read-ahead, plus a block for the rounding of event
+  // frames, in whole blocks.
+  const double ahead = measureReadAhead(hostRate) + blockFrames;
+  lead_ = static_cast<int64_t>(std::ceil(ahead / blockFrames)) * blockFrames;
+  latency_ = static_cast<uint32_t>(std::llround(static_cast<double>(lead_) * ratio_));
 }
 
 long ResampledOutput::pullBlock(void* self, float** data) {
@@ -76,7 +95,7 @@ void ResampledOutput::queueMidi(const TimedMidi& message) {
     engine_.queueMidi(hostFrame, message);
     return;
   }
-  engine_.queueMidi(std::llround(static_cast<double>(hostFrame) / ratio_), message);
+  engine_.queueMidi(std::llround(static_cast<double>(hostFrame) / ratio_) + lead_, message);
 }
 
 void ResampledOutput::render(float* left, float* right, uint32_t frames) {

@@ -21,15 +21,21 @@ class ResampledOutput {
   ResampledOutput& operator=(const ResampledOutput&) = delete;
 
   // Not on the audio thread: makes (or, at 44,100 Hz, drops) the converter and
-  // measures its delay. Rates are held to minHostRate..maxHostRate. The host
-  // frame count restarts at 0.
+  // measures how far ahead of the host it reads the engine. Rates are held to
+  // minHostRate..maxHostRate. The host frame count restarts at 0.
   void setHostRate(double hostRate);
-  // Host frames from an engine frame to the host frame that plays it: 0 at
-  // 44,100 Hz, where the engine's frames pass unchanged.
+  // The delay reported to the host, in host frames: lead() engine frames at
+  // the host rate, rounded; 0 at 44,100 Hz, where the engine's frames pass
+  // unchanged.
   uint32_t latency() const { return latency_; }
+  // Engine frames by which every message is delayed, a whole number of blocks:
+  // the converter reads the engine ahead of the frames it writes, so a message
+  // must wait that long to find its block not yet rendered.
+  int64_t lead() const { return lead_; }
 
   // As PluginEngine::process, at the host rate. A message at host frame h
-  // counts at engine frame round(h * 44,100 / host rate). Allocates nothing,
+  // counts at engine frame round(h * 44,100 / host rate) + lead(), so one on
+  // the host's image of the 64-frame grid falls on the grid. Allocates nothing,
   // takes no lock and touches no file.
   void process(float* left, float* right, uint32_t frames, const TimedMidi* events, uint32_t count);
   // The two halves of process: a message at a frame of the next render call.
@@ -45,14 +51,15 @@ class ResampledOutput {
   double ratio_ = 1;                // host frames per engine frame
   int64_t hostPosition_ = 0;        // host frames written
   uint32_t latency_ = 0;
+  int64_t lead_ = 0;
   float engineFrames_[2 * blockFrames] = {};
   static constexpr int chunkFrames = 256;  // host frames per converter call
   float hostFrames_[2 * chunkFrames] = {};
 };
 
-// The converter's delay, in host frames, measured as the position of the peak
-// that an impulse at engine frame 0 makes. Exposed for the quality measurement.
-uint32_t measureResamplerDelay(double hostRate);
+// The most engine frames the converter has read beyond the time of the next
+// host frame it writes, over a second of host calls of varied sizes.
+double measureReadAhead(double hostRate);
 
 // The libsamplerate converter the plugin uses.
 int resamplerType();

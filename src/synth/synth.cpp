@@ -88,16 +88,14 @@ void Synth::dispatchDueEvents() {
   DueEvent e;
   while (sequencer->nextDueEvent(e)) {
     switch (e.kind) {
-      case NoteOn:
+      case EventKind::NoteOn:
         noteOn(e.track, e.data0);
         break;
-      case NoteOff:
+      case EventKind::NoteOff:
         noteOff(e.track, e.data0);
         break;
-      case ParamChange:
+      case EventKind::ParamChange:
         setParameter(e.track, e.data0, e.data1);
-        break;
-      default:
         break;
     }
   }
@@ -109,7 +107,6 @@ void Synth::noteOn(int channel, uint8_t note) {
 }
 
 void Synth::noteOff(int channel, uint8_t note) {
-  // Releases whatever the recorded voice plays now, whatever its stage.
   int32_t& voice = channels[channel].noteVoice[note];
   if (voice != -1) {
     channels[channel].voices[voice].ampEnv.release();
@@ -165,7 +162,7 @@ bool Synth::useWorker() const {
   for (const Channel& channel : channels) {
     if (channel.activityCountdown < 0) continue;
     for (const Voice& voice : channel.voices) {
-      if (voice.ampEnv.stage != Idle) load += voice.unisonCount;
+      if (voice.ampEnv.stage != EnvelopeStage::Idle) load += voice.unisonCount;
     }
   }
   return load >= workerThreshold;

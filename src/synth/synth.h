@@ -58,11 +58,15 @@ class Synth {
   // the next call.
   const float* renderBlock();
   void dispatchDueEvents();
-  // A note event of a channel, as the dispatch delivers it: the note-on starts
-  // a voice; the note-off releases the voice last started for the note, whatever
-  // it plays now. The listener hears of both.
+  // A note-on event on channel 0 to 15, note 0 to 255, as a song delivers it:
+  // the note's last voice is released and an idle voice (or voice 0) starts it.
   void noteOn(int channel, uint8_t note);
+  // A note-off event: releases whatever the voice last given the note plays
+  // now, whatever its stage; nothing when the note holds no voice.
   void noteOff(int channel, uint8_t note);
+  // Whether the note holds a voice: it was given one and has had no note-off
+  // since (its voice may have been taken over by another note).
+  bool noteHeld(int channel, uint8_t note) const { return channels[channel].noteVoice[note] != -1; }
   // Stores one byte of a channel's block and runs its group's setter. Indices 0
   // and above 45 are ignored.
   void setParameter(int channel, int index, uint8_t value);
@@ -104,7 +108,7 @@ class Synth {
 
   std::unique_ptr<OscillatorShared> workerShared = std::make_unique<OscillatorShared>();
   RenderWorker worker;
-  ChannelMask writtenOut = 0;  // channels whose channelOut is not all zeros
+  ChannelMask writtenOut = 0;     // channels whose channelOut is not all zeros
   std::atomic<int> nextClaim{0};  // split: the next piece to claim
   // Per voice of each channel (channel * 8 + voice): the noise values it draws
   // in this block.

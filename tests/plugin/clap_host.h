@@ -4,6 +4,7 @@
 
 #include <clap/entry.h>
 #include <clap/events.h>
+#include <clap/ext/latency.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
 #include <clap/host.h>
@@ -47,7 +48,12 @@ class ClapHost {
     host_.vendor = "tickwave";
     host_.url = "";
     host_.version = "1";
-    host_.get_extension = [](const clap_host_t*, const char*) -> const void* { return nullptr; };
+    // The latency extension: a plugin whose latency changes on activation
+    // tells the host through it.
+    host_.get_extension = [](const clap_host_t*, const char* id) -> const void* {
+      static const clap_host_latency_t latency{[](const clap_host_t*) {}};
+      return std::strcmp(id, CLAP_EXT_LATENCY) == 0 ? &latency : nullptr;
+    };
     host_.request_restart = [](const clap_host_t*) {};
     host_.request_process = [](const clap_host_t*) {};
     host_.request_callback = [](const clap_host_t*) {};
@@ -171,6 +177,13 @@ class ClapHost {
                             return static_cast<int64_t>(n);
                           }};
     return state && state->load(plugin_, &stream);
+  }
+
+  // The latency the plugin reports, in frames.
+  uint32_t latency() {
+    const auto* ext = static_cast<const clap_plugin_latency_t*>(
+        plugin_->get_extension(plugin_, CLAP_EXT_LATENCY));
+    return ext ? ext->get(plugin_) : 0;
   }
 
   uint32_t parameterCount() {

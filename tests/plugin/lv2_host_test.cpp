@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "plugin/host_songs.h"
+#include "plugin/resampled_output.h"
 #include "song/param_id.h"
 #include "support/song_builder.h"
 
@@ -251,6 +252,27 @@ TEST_F(Lv2Host, PlaysFixtureSongsAsTheRendererAtSeveralBlockSizes) {
       EXPECT_EQ(testing::firstDifference(out, expected), -1)
           << song.name << ", first host block " << plan.front() << " frames";
     }
+  }
+}
+
+// At another rate the plugin reports the resampler's latency on its latency port.
+TEST_F(Lv2Host, ReportsTheResamplersLatency) {
+  ASSERT_NE(plugin, nullptr);
+  LilvNode* symbol = lilv_new_string(world, "lv2_latency");
+  const LilvPort* latencyPort = lilv_plugin_get_port_by_symbol(plugin, symbol);
+  lilv_node_free(symbol);
+  ASSERT_NE(latencyPort, nullptr);
+  const uint32_t port = lilv_port_get_index(plugin, latencyPort);
+  for (const double rate : {44'100.0, 48'000.0, 96'000.0}) {
+    PluginEngine engine;
+    ResampledOutput expected(engine);
+    expected.setHostRate(rate);
+    Lv2Instance instance(world, plugin, rate);
+    ASSERT_TRUE(instance.loaded());
+    std::vector<float> out;
+    instance.run(64, {}, 0, out);
+    EXPECT_EQ(instance.portValue(port), static_cast<float>(expected.latency())) << rate << " Hz";
+    if (rate != 44'100.0) EXPECT_GT(expected.latency(), 0u);
   }
 }
 

@@ -3,7 +3,9 @@
 #include "plugin/plugin_engine.h"
 
 #include <gtest/gtest.h>
+#include <samplerate.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "plugin/host_songs.h"
+#include "plugin/resampled_output.h"
 #include "support/fixture_songs.h"
 #include "support/song_builder.h"
 #include "support/song_midi.h"
@@ -121,8 +124,8 @@ TEST(PluginEngine, EventsTakeEffectAtTheFirstBlockStartingAtOrAfterTheirFrame) {
     const std::vector<float> expected = rendered(song.image(), frames);
 
     std::vector<MidiAtFrame> midi(2);
-    midi[0] = {c.frame, {0x93, 57, 1}};
-    midi[1] = {c.frame + 20 * blockFrames, {0x83, 57, 0}};
+    midi[0] = {c.frame, {0x93, 57 + midiNoteOffset, 1}};
+    midi[1] = {c.frame + 20 * blockFrames, {0x83, 57 + midiNoteOffset, 0}};
     auto plugin = std::make_unique<PluginEngine>();
     // A call that ends at c.frame, then the change, then the rest.
     std::vector<float> out = played(*plugin, midi, 0, c.frame, {static_cast<uint32_t>(c.frame)});
@@ -178,6 +181,83 @@ TEST(PluginEngine, ParameterNamesComeFromTheParamIds) {
   EXPECT_EQ(pluginParamName(46 + 31), "Channel 2 LowpassCutoff");
   EXPECT_EQ(pluginParamName(735), "Channel 16 StepGate");
   EXPECT_EQ(pluginParamSymbol(735), "ch16_StepGate");
+}
+
+}  // namespace
+}  // namespace tickwave
+
+namespace tickwave {
+namespace {
+
+// The song's render, lead() frames late, through the same converter in one go.
+std::vector<float> renderResampled(const std::vector<uint8_t>& image, int64_t frames, int64_t lead,
+                                   double rate) {
+  std::vector<float> input(2 * static_cast<size_t>(lead), 0.0f);
+  const std::vector<float> song = testing::rendered(image, frames);
+  input.insert(input.end(), song.begin(), song.end());
+  std::vector<float> output(static_cast<size_t>(static_cast<double>(input.size()) * rate / 44'100) +
+                            64);
+  SRC_DATA data{};
+  data.data_in = input.data();
+  data.data_out = output.data();
+  data.input_frames = static_cast<long>(input.size() / 2);
+  data.output_frames = static_cast<long>(output.size() / 2);
+  data.src_ratio = rate / 44'100;
+  data.end_of_input = 1;
+  src_simple(&data, resamplerType(), 2);
+  output.resize(2 * static_cast<size_t>(data.output_frames_gen));
+  return output;
+}
+
+// At other host rates the engine's output is resampled, every message is delayed
+// by lead() engine frames and the host is told latency() host frames: the output
+// is the song's render, that much later, through the converter.
+TEST(ResampledOutput, PlaysTheRenderResampledAndDelayedByTheReportedLatency) {
+  const testing::FixtureSong song = testing::fixtureSongs()[2];
+  const std::vector<uint8_t> image = song.song.image();
+  constexpr int64_t frames = 44'100;
+  const auto midi = testing::songAsMidi(image, frames / blockFrames + 1);
+  for (const double rate : {48'000.0, 22'050.0, 96'000.0, 192'000.0}) {
+    const double ratio = rate / 44'100;
+    auto engine = std::make_unique<PluginEngine>();
+    ResampledOutput output(*engine);
+    output.setHostRate(rate);
+    EXPECT_EQ(output.lead() % blockFrames, 0);
+    EXPECT_EQ(output.latency(),
+              static_cast<uint32_t>(std::llround(static_cast<double>(output.lead()) * ratio)));
+    std::string message;
+    ASSERT_TRUE(engine->setState(testing::instrumentsText(image), message));
+    const auto hostFrames = static_cast<int64_t>(static_cast<double>(frames) * ratio);
+    std::vector<float> played;
+    std::vector<float> left(500);
+    std::vector<float> right(500);
+    size_t next = 0;
+    for (int64_t pos = 0; pos < hostFrames; pos += 500) {
+      const auto n = static_cast<uint32_t>(std::min<int64_t>(500, hostFrames - pos));
+      std::vector<TimedMidi> events;
+      for (; next < midi->size(); ++next) {
+        const int64_t at = std::llround(static_cast<double>((*midi)[next].frame) * ratio);
+        if (at >= pos + n) break;
+        TimedMidi e;
+        e.frame = static_cast<uint32_t>(at - pos);
+        e.size = 3;
+        std::memcpy(e.bytes, (*midi)[next].bytes, 3);
+        events.push_back(e);
+      }
+      output.process(left.data(), right.data(), n, events.data(),
+                     static_cast<uint32_t>(events.size()));
+      for (uint32_t f = 0; f < n; ++f) {
+        played.push_back(left[f]);
+        played.push_back(right[f]);
+      }
+    }
+    const std::vector<float> expected = renderResampled(image, frames, output.lead(), rate);
+    double worst = 0;
+    for (size_t i = 0; i + 2'000 < played.size() && i < expected.size(); ++i) {
+      worst = std::max(worst, static_cast<double>(std::fabs(played[i] - expected[i])));
+    }
+    EXPECT_LT(worst, 1e-6) << rate << " Hz";
+  }
 }
 
 }  // namespace

@@ -30,24 +30,25 @@ std::optional<std::vector<MidiAtFrame>> songAsMidi(const std::vector<uint8_t>& i
     const int64_t frame = tick * blockFrames;
     DueEvent e;
     while (sequencer.nextDueEvent(e)) {
-      if (e.data0 > 127) return std::nullopt;
       const int channel = e.track;
+      const int key = e.data0 + midiNoteOffset;
       switch (e.kind) {
-        case NoteOn:
-          out.push_back(message(frame, 0x90 | channel, e.data0, 100));
+        case EventKind::NoteOn:
+          if (key > 127) return std::nullopt;
+          out.push_back(message(frame, 0x90 | channel, key, 100));
           break;
-        case NoteOff:
-          out.push_back(zeroVelocityOff ? message(frame, 0x90 | channel, e.data0, 0)
-                                        : message(frame, 0x80 | channel, e.data0, 64));
+        case EventKind::NoteOff:
+          if (key > 127) return std::nullopt;
+          out.push_back(zeroVelocityOff ? message(frame, 0x90 | channel, key, 0)
+                                        : message(frame, 0x80 | channel, key, 64));
           zeroVelocityOff = !zeroVelocityOff;
           break;
-        case ParamChange:
+        case EventKind::ParamChange:
+          if (e.data0 > 127) return std::nullopt;
           out.push_back(message(frame, 0xB0 | channel, 99, 0));
           out.push_back(message(frame, 0xB0 | channel, 98, e.data0));
           out.push_back(message(frame, 0xB0 | channel, 6, e.data1 >> 7));
           out.push_back(message(frame, 0xB0 | channel, 38, e.data1 & 127));
-          break;
-        default:
           break;
       }
     }
