@@ -72,8 +72,8 @@ struct Spectrum {
 
 // Blackman-Harris window over fftSize frames from the middle of the output. The
 // tone's level is the windowed transform at its exact frequency (no loss between
-// bins); another component's level is its peak bin, bins within 8 of the tone
-// being the tone's.
+// bins); another component's level is its peak bin, bins within 40 of the tone
+// (the window's skirt) being the tone's.
 Spectrum analyse(const std::vector<float>& signal, double frequency, double hostRate) {
   const size_t start = (signal.size() - fftSize) / 2;
   std::vector<std::complex<double>> x(fftSize);
@@ -95,7 +95,7 @@ Spectrum analyse(const std::vector<float>& signal, double frequency, double host
   int spuriousBin = 0;
   for (int k = 1; k < fftSize / 2; ++k) {
     const double level = std::abs(x[static_cast<size_t>(k)]);
-    if (std::abs(k - toneBin) > 8 && level > spurious) {
+    if (std::abs(k - toneBin) > 40 && level > spurious) {
       spurious = level;
       spuriousBin = k;
     }
@@ -131,10 +131,12 @@ int main() {
       std::printf("\n  15 kHz tone: %+.4f dB, strongest other component %.1f dB at %.0f Hz\n\n",
                   s.toneDb, s.spuriousDb, s.spuriousHz);
     } else {
+      // Above the host's Nyquist frequency the transform at 15 kHz is the one at
+      // its alias, rate - 15 kHz.
       std::printf(
-          "\n  15 kHz tone (above the host's Nyquist frequency): strongest component %.1f dB at "
-          "%.0f Hz\n\n",
-          std::max(s.toneDb, s.spuriousDb), s.toneDb > s.spuriousDb ? 15'000.0 : s.spuriousHz);
+          "\n  15 kHz tone, above the host's Nyquist frequency: its alias at %.0f Hz %.1f dB, "
+          "strongest component %.1f dB at %.0f Hz\n\n",
+          rate - 15'000, s.toneDb, s.spuriousDb, s.spuriousHz);
     }
   }
   return 0;
