@@ -122,9 +122,9 @@ const float* Synth::renderBlock() {
   // values.
   const bool split = useWorker();
   Share shares[2] = {{this, &oscillatorShared, split}, {this, workerShared.get(), split}};
-  runShares(shares, split, startShare);
+  runShares(shares, split, startShare, false);
   if (split) placeNoise();
-  runShares(shares, split, voiceShare);
+  runShares(shares, split, voiceShare, true);
   if (split) oscillatorShared.noiseState = noiseEnd;
   runChannelFilters();
 
@@ -152,7 +152,7 @@ bool Synth::useWorker() const {
   // microseconds, and handing half of it to another thread gains little more
   // than the handing over costs.
   constexpr int workerThreshold = 128;
-  if (renderThreads < 2) return false;
+  if (!worker) return false;
   int load = 0;
   for (const Channel& channel : channels) {
     if (channel.activityCountdown < 0) continue;
@@ -168,7 +168,12 @@ int Synth::claim(Share& share) {
   return nextClaim.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Synth::runShares(Share* shares, bool split, void (*pass)(void*)) {
+void Synth::setRenderThreads(int count) {
+  if (count >= 2 && !worker) worker = std::make_unique<RenderWorker>();
+  if (count < 2) worker.reset();
+}
+
+void Synth::runShares(Share* shares, bool split, void (*pass)(void*), bool lastPass) {
   if (!split) {
     shares[0].next = 0;
     pass(&shares[0]);
@@ -176,9 +181,9 @@ void Synth::runShares(Share* shares, bool split, void (*pass)(void*)) {
   }
   // post publishes the reset; wait makes both shares' writes visible here.
   nextClaim.store(0, std::memory_order_relaxed);
-  worker.post(pass, &shares[1]);
+  worker->post(pass, &shares[1], !lastPass);
   pass(&shares[0]);
-  worker.wait();
+  worker->wait();
 }
 
 void Synth::startShare(void* context) {
