@@ -8,10 +8,9 @@
 
 namespace tickwave {
 
+// The engine keeps its default of one render thread: the process call never
+// waits for another thread (the sound is the same with two).
 PluginEngine::PluginEngine() : synth_(std::make_unique<Synth>()) {
-  // One thread: the process call never waits for another thread; the sound is
-  // the same with two.
-  synth_->renderThreads = 1;
   for (int i = 0; i < pluginParamCount; ++i) {
     values_[i].store(synth_->params[paramChannel(i)][paramIndexInBlock(i)]);
   }
