@@ -1,6 +1,7 @@
 // Where a command's song comes from: a file named on the command line or the built-in image.
 #include "tools/song_source.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -42,6 +43,8 @@ std::optional<SongSource> loadSongSource(const std::string& path, std::string& e
       }
       return std::nullopt;
     }
+    for (const CompileError& w : result.warnings)
+      std::fprintf(stderr, "%s\n", w.toString().c_str());
     source.image = encodeSongImage(result.song);
   }
   const std::string problem = checkSongImage(source.image.data(), source.image.size());
