@@ -5,17 +5,17 @@
 #include <cstdio>
 
 #include "songtext/diagnostics.h"
+#include "synth/channel.h"
+#include "synth/delay_line.h"
+#include "synth/numbers.h"
+#include "synth/oscillator.h"
 
 namespace tickwave {
 
 namespace {
 
-constexpr int voicesPerChannel = 8;
-constexpr int maxUnison = 16;
-constexpr int echoCapacity = 220'500;                // samples: 5 s
-constexpr double samplesPerStep = 2583.97998046875;  // the echo's unit with DelaySync on
-constexpr double highestHeard = 20'000.0;            // Hz
-constexpr double highpassLimit = 22'000.0;           // Hz: the engine holds the filter below it
+constexpr double highestHeard = 20'000.0;   // Hz
+constexpr double highpassLimit = 22'000.0;  // Hz: the engine holds the filter's design below it
 // A parameter change this long after the last note stretches the song audibly.
 constexpr double stretchSeconds = 2.0;
 constexpr double secondsPerTick = 64.0 / 44'100.0;
@@ -109,11 +109,13 @@ class Checker {
     const bool sync = p[static_cast<int>(ParamId::DelaySync)] != 0;
     for (const ParamId id : {ParamId::DelayTimeLeft, ParamId::DelayTimeRight}) {
       const int value = p[static_cast<int>(id)];
-      const double samples = sync ? static_cast<int>(value * samplesPerStep) : value * 1000.0;
+      const double samples =
+          sync ? static_cast<int>(value * double{samplesPerStep}) : value * 1000.0;
       if (samples > echoCapacity) {
         warn(where(def, id), param(id) + " " + std::to_string(value) + (sync ? " steps" : "") +
                                  " asks for an echo of " + grouped(samples) +
-                                 " samples; the engine holds it to 220,500 (5 s)");
+                                 " samples; the engine holds it to " + grouped(echoCapacity) +
+                                 " (5 s)");
       }
     }
   }
@@ -121,24 +123,27 @@ class Checker {
   void checkUnison(SourcePos pos, int value) {
     if (value == 0) warn(pos, "UnisonCount 0 is held to 1 by the engine");
     if (value > maxUnison) {
-      warn(pos, "UnisonCount " + std::to_string(value) +
-                    " is held to 16 by the engine (a voice has 16 oscillators)");
+      const std::string most = std::to_string(maxUnison);
+      warn(pos, "UnisonCount " + std::to_string(value) + " is held to " + most +
+                    " by the engine (a voice has " + most + " oscillators)");
     }
   }
 
   void checkHighpass(SourcePos pos, int value) {
     if (highpassHz(value) > highpassLimit) {
       warn(pos, "HighpassCutoff " + std::to_string(value) + " asks for " +
-                    grouped(highpassHz(value)) +
-                    " Hz; the engine holds the high-pass to 22,000 Hz");
+                    grouped(highpassHz(value)) + " Hz; the engine holds the high-pass to " +
+                    grouped(highpassLimit) + " Hz");
     }
   }
 
   void checkItems(const Sequence& body) {
     for (const SequenceItem& item : body.items) {
-      if (item.kind == ItemKind::Note && item.notes.size() > voicesPerChannel) {
+      if (item.kind == ItemKind::Note && item.notes.size() > voiceCount) {
+        const std::string voices = std::to_string(voiceCount);
         warn(item.pos, "a chord of " + std::to_string(item.notes.size()) +
-                           " notes: a channel has 8 voices, so only 8 of them sound");
+                           " notes: a channel has " + voices + " voices, so only " + voices +
+                           " of them sound");
       }
       if (item.kind == ItemKind::Set || item.kind == ItemKind::Ramp) checkChange(item);
     }
