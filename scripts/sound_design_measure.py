@@ -160,6 +160,28 @@ def waveforms(r, rep):
               ["Waveform", "peak dBFS", "RMS dBFS"], rows)
 
 
+def oscillators(r, rep):
+    """Level against UnisonCount, and brightness against FmDepth."""
+    rows = []
+    ref = None
+    for n in [1, 2, 3, 4, 6, 8, 16]:
+        x = r.note({**PLAIN, "Waveform": 1, "UnisonCount": n, "UnisonSpread": 20}, note="A-3",
+                   seconds=2.0)
+        rms = np.sqrt(np.mean(x[RATE // 2: RATE * 3 // 2] ** 2))
+        ref = ref or rms
+        rows.append([n, f"{db(rms / ref):+.1f}", f"{dbfs(rms):.1f}"])
+    rep.table("UnisonCount: level of the stack (saws at A-3, UnisonSpread 20)",
+              ["UnisonCount", "dB against 1", "RMS dBFS"], rows)
+    rows = []
+    for depth in [0, 10, 20, 30, 38, 50, 60]:
+        x = r.note({**PLAIN, "FmRatioCoarse": 1, "FmDepth": depth, "LowpassCutoff": 255},
+                   note="A-3")[RATE // 2: RATE]
+        mag, freqs = spectrum(x)
+        rows.append([depth, f"{1.04 ** depth - 1:.2f}", f"{(mag * freqs).sum() / mag.sum():.0f}"])
+    rep.table("FmDepth: brightness of a sine at A-3 (220 Hz) modulated at its own frequency",
+              ["FmDepth", "index 1.04^p - 1", "spectral centroid Hz"], rows)
+
+
 def gain(r, rep):
     rows = []
     ref = None
@@ -408,7 +430,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     r = Renderer(args.tickwave, args.work)
     rep = Report(args.out)
-    for measure in (waveforms, gain, envelopes, pitch_ramp, filters, voice_filter, noise, sweeps):
+    for measure in (waveforms, oscillators, gain, envelopes, pitch_ramp, filters, voice_filter, noise, sweeps):
         measure(r, rep)
     rep.write()
 

@@ -45,6 +45,9 @@ int spellingDistance(std::string_view a, std::string_view b) {
 }
 
 std::string didYouMean(std::string_view word, const std::vector<std::string_view>& names) {
+  // A word this long is no misspelling, and its distances would take long to find.
+  constexpr size_t longestWord = 64;
+  if (word.size() > longestWord) return "";
   // One edit in three letters, and two in a word of three or more: "grove" is
   // one insertion from "groove", "Wavefrom" one swap from "Waveform", "plk"
   // two insertions from "pluck". A word of one or two letters is near only a
