@@ -89,11 +89,11 @@ void Synth::dispatchDueEvents() {
   while (sequencer->nextDueEvent(e)) {
     Channel& channel = channels[e.track];
     switch (e.kind) {
-      case NoteOn:
+      case EventKind::NoteOn:
         channel.noteOn(e.data0);
         if (listener.notify) listener.notify(listener.userData, 1, e.track, e.data0);
         break;
-      case NoteOff: {
+      case EventKind::NoteOff: {
         // Releases whatever the recorded voice plays now, whatever its stage.
         int32_t& voice = channel.noteVoice[e.data0];
         if (voice != -1) {
@@ -103,10 +103,8 @@ void Synth::dispatchDueEvents() {
         if (listener.notify) listener.notify(listener.userData, 0, e.track, e.data0);
         break;
       }
-      case ParamChange:
+      case EventKind::ParamChange:
         setParameter(e.track, e.data0, e.data1);
-        break;
-      default:
         break;
     }
   }
@@ -159,7 +157,7 @@ bool Synth::useWorker() const {
   for (const Channel& channel : channels) {
     if (channel.activityCountdown < 0) continue;
     for (const Voice& voice : channel.voices) {
-      if (voice.ampEnv.stage != Idle) load += voice.unisonCount;
+      if (voice.ampEnv.stage != EnvelopeStage::Idle) load += voice.unisonCount;
     }
   }
   return load >= workerThreshold;

@@ -99,7 +99,7 @@ class Synth {
 
   std::unique_ptr<OscillatorShared> workerShared = std::make_unique<OscillatorShared>();
   RenderWorker worker;
-  ChannelMask writtenOut = 0;  // channels whose channelOut is not all zeros
+  ChannelMask writtenOut = 0;     // channels whose channelOut is not all zeros
   std::atomic<int> nextClaim{0};  // split: the next piece to claim
   // Per voice of each channel (channel * 8 + voice): the noise values it draws
   // in this block.

@@ -37,7 +37,7 @@ TEST(Dispatch, ListenerHearsNotesAfterTheyActButNotParameterChanges) {
   synth->renderBlock();
   EXPECT_EQ(calls, (std::vector<Call>{{1, 2, 40}}));
   EXPECT_EQ(synth->params[2][38], 50);
-  EXPECT_NE(synth->channels[2].voices[0].ampEnv.stage, Idle);
+  EXPECT_NE(synth->channels[2].voices[0].ampEnv.stage, EnvelopeStage::Idle);
   synth->renderBlock();
   synth->renderBlock();
   synth->renderBlock();
@@ -52,10 +52,10 @@ TEST(Dispatch, NoteOffReleasesEvenAnIdleVoice) {
   auto synth = loaded(song);
   synth->renderBlock();
   Voice& voice = synth->channels[0].voices[0];
-  voice.ampEnv.stage = Idle;  // as if it had finished on its own
+  voice.ampEnv.stage = EnvelopeStage::Idle;  // as if it had finished on its own
   synth->renderBlock();
   // Released at the block start, stepped into Release by the block's render.
-  EXPECT_EQ(voice.ampEnv.stage, Release);
+  EXPECT_EQ(voice.ampEnv.stage, EnvelopeStage::Release);
 }
 
 TEST(Dispatch, NoteOnsDifferingOnlyInTheUnreadByteSoundAlike) {
