@@ -148,8 +148,9 @@ class Parser {
   // Skip: the body of a block whose header had an error, read past up to 'end'.
   enum class Block { None, Instrument, Preset, Pattern, Track, Stream, Skip };
 
-  // A failed line is reported once and its remaining tokens are skipped: fail()
-  // unwinds to readLine, and nothing is thrown out of the parser.
+  // fail() reports a fault and unwinds to readLine, which skips the rest of
+  // the line, or to the loop over a line's items or values, which reads on
+  // after the faulty one. Nothing is thrown out of the parser.
   struct LineError {};
 
   [[noreturn]] void fail(SourcePos pos, std::string message) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "songtext/diagnostics.h"
 #include "synth/channel.h"
@@ -45,6 +46,97 @@ std::string seconds(double s) {
   return text;
 }
 
+// A warning about one byte of a channel's block; the caller finds its place.
+struct ParamWarning {
+  ParamId id;
+  std::string message;
+};
+
+int byte(const InstrumentParams& p, ParamId id) {
+  return p[static_cast<int>(id)];
+}
+
+std::optional<std::string> unisonMessage(int value) {
+  if (value == 0) return "UnisonCount 0 is held to 1 by the engine";
+  if (value <= maxUnison) return std::nullopt;
+  const std::string most = std::to_string(maxUnison);
+  return "UnisonCount " + std::to_string(value) + " is held to " + most +
+         " by the engine (a voice has " + most + " oscillators)";
+}
+
+std::optional<std::string> highpassMessage(int value) {
+  if (highpassHz(value) <= highpassLimit) return std::nullopt;
+  return "HighpassCutoff " + std::to_string(value) + " asks for " + grouped(highpassHz(value)) +
+         " Hz; the engine holds the high-pass to " + grouped(highpassLimit) + " Hz";
+}
+
+// Why a channel's notes cannot be heard.
+void addSilenceWarnings(int channel, const InstrumentParams& p, std::vector<ParamWarning>& out) {
+  const std::string name = "channel " + std::to_string(channel);
+  const bool noise = byte(p, ParamId::Noise) != 0;
+  const int waveform = byte(p, ParamId::Waveform);
+  if (waveform > 2 && !noise) {
+    out.push_back({ParamId::Waveform, name + " cannot sound: Waveform " + std::to_string(waveform) +
+                                          " has silent tables (0 sine, 1 saw, 2 pulse) and "
+                                          "Noise is 0"});
+  }
+  const bool harmonics = p[8] != 0 || p[9] != 0 || p[10] != 0 || p[11] != 0;
+  if (waveform <= 2 && !harmonics && !noise) {
+    out.push_back({ParamId::Harmonic1,
+                   name + " cannot sound: Harmonic1 to Harmonic4 are all 0 and Noise is 0"});
+  }
+  if (byte(p, ParamId::ChannelGain) == 0) {
+    out.push_back({ParamId::ChannelGain, name + " cannot sound: ChannelGain 0 is a gain of 0"});
+  }
+  const int highpass = byte(p, ParamId::HighpassCutoff);
+  if (highpassHz(highpass) > highestHeard) {
+    out.push_back(
+        {ParamId::HighpassCutoff, name + " cannot be heard: HighpassCutoff " +
+                                      std::to_string(highpass) + " puts its high-pass at " +
+                                      grouped(std::min(highpassHz(highpass), highpassLimit)) +
+                                      " Hz, above hearing"});
+  }
+}
+
+// Values of a block that the engine holds to its limits.
+void addHeldValueWarnings(const InstrumentParams& p, std::vector<ParamWarning>& out) {
+  if (auto m = unisonMessage(byte(p, ParamId::UnisonCount))) {
+    out.push_back({ParamId::UnisonCount, *m});
+  }
+  if (auto m = highpassMessage(byte(p, ParamId::HighpassCutoff))) {
+    out.push_back({ParamId::HighpassCutoff, *m});
+  }
+  const bool sync = byte(p, ParamId::DelaySync) != 0;
+  for (const ParamId id : {ParamId::DelayTimeLeft, ParamId::DelayTimeRight}) {
+    const int value = byte(p, id);
+    const double samples = sync ? static_cast<int>(value * double{samplesPerStep}) : value * 1000.0;
+    if (samples > echoCapacity) {
+      out.push_back({id, param(id) + " " + std::to_string(value) + (sync ? " steps" : "") +
+                             " asks for an echo of " + grouped(samples) +
+                             " samples; the engine holds it to " + grouped(echoCapacity) +
+                             " (5 s)"});
+    }
+  }
+}
+
+std::vector<ParamWarning> blockWarnings(int channel, const InstrumentParams& p, bool hasNotes) {
+  std::vector<ParamWarning> out;
+  addHeldValueWarnings(p, out);
+  if (hasNotes) addSilenceWarnings(channel, p, out);
+  return out;
+}
+
+// "comes 8.03 s after the last note ends (34.88 s); ...", or nothing when the
+// last parameter change is close enough to the music.
+std::optional<std::string> stretchedEndMessage(int32_t lastNoteTick, int32_t lastParamTick) {
+  const double noteEnd = lastNoteTick * secondsPerTick;
+  const double change = lastParamTick * secondsPerTick;
+  if (change - noteEnd <= stretchSeconds) return std::nullopt;
+  return " at " + seconds(change) + " comes " + seconds(change - noteEnd) +
+         " after the last note ends (" + seconds(noteEnd) +
+         "); render and play run to the last event, so it stretches the song";
+}
+
 class Checker {
  public:
   Checker(const SongSyntax& syntax, const SongData& song, const std::string& file)
@@ -52,8 +144,10 @@ class Checker {
 
   std::vector<CompileError> run(const SongEnds& ends) {
     for (const InstrumentDef& def : syntax_.instruments) {
-      checkHeldValues(def);
-      if (!song_.streams[def.channel][noteOnStream].events.empty()) checkSilence(def);
+      const bool hasNotes = !song_.streams[def.channel][noteOnStream].events.empty();
+      for (const ParamWarning& w : blockWarnings(def.channel, def.params, hasNotes)) {
+        warn(where(def, w.id), w.message);
+      }
     }
     for (const PatternDef& def : syntax_.patterns) checkItems(def.body);
     for (const TrackDef& def : syntax_.tracks) checkItems(def.body);
@@ -71,70 +165,6 @@ class Checker {
   static SourcePos where(const InstrumentDef& def, ParamId id) {
     const SourcePos pos = def.valuePos[static_cast<int>(id)];
     return pos.line != 0 ? pos : def.pos;
-  }
-
-  void checkSilence(const InstrumentDef& def) {
-    const InstrumentParams& p = def.params;
-    const std::string channel = "channel " + std::to_string(def.channel);
-    const bool noise = p[static_cast<int>(ParamId::Noise)] != 0;
-    const int waveform = p[static_cast<int>(ParamId::Waveform)];
-    if (waveform > 2 && !noise) {
-      warn(where(def, ParamId::Waveform),
-           channel + " cannot sound: Waveform " + std::to_string(waveform) +
-               " has silent tables (0 sine, 1 saw, 2 pulse) and Noise is 0");
-    }
-    const bool harmonics = p[8] != 0 || p[9] != 0 || p[10] != 0 || p[11] != 0;
-    if (waveform <= 2 && !harmonics && !noise) {
-      warn(where(def, ParamId::Harmonic1),
-           channel + " cannot sound: Harmonic1 to Harmonic4 are all 0 and Noise is 0");
-    }
-    if (p[static_cast<int>(ParamId::ChannelGain)] == 0) {
-      warn(where(def, ParamId::ChannelGain),
-           channel + " cannot sound: ChannelGain 0 is a gain of 0");
-    }
-    const int highpass = p[static_cast<int>(ParamId::HighpassCutoff)];
-    if (highpassHz(highpass) > highestHeard) {
-      warn(where(def, ParamId::HighpassCutoff),
-           channel + " cannot be heard: HighpassCutoff " + std::to_string(highpass) +
-               " puts its high-pass at " + grouped(std::min(highpassHz(highpass), highpassLimit)) +
-               " Hz, above hearing");
-    }
-  }
-
-  void checkHeldValues(const InstrumentDef& def) {
-    const InstrumentParams& p = def.params;
-    checkUnison(where(def, ParamId::UnisonCount), p[static_cast<int>(ParamId::UnisonCount)]);
-    checkHighpass(where(def, ParamId::HighpassCutoff),
-                  p[static_cast<int>(ParamId::HighpassCutoff)]);
-    const bool sync = p[static_cast<int>(ParamId::DelaySync)] != 0;
-    for (const ParamId id : {ParamId::DelayTimeLeft, ParamId::DelayTimeRight}) {
-      const int value = p[static_cast<int>(id)];
-      const double samples =
-          sync ? static_cast<int>(value * double{samplesPerStep}) : value * 1000.0;
-      if (samples > echoCapacity) {
-        warn(where(def, id), param(id) + " " + std::to_string(value) + (sync ? " steps" : "") +
-                                 " asks for an echo of " + grouped(samples) +
-                                 " samples; the engine holds it to " + grouped(echoCapacity) +
-                                 " (5 s)");
-      }
-    }
-  }
-
-  void checkUnison(SourcePos pos, int value) {
-    if (value == 0) warn(pos, "UnisonCount 0 is held to 1 by the engine");
-    if (value > maxUnison) {
-      const std::string most = std::to_string(maxUnison);
-      warn(pos, "UnisonCount " + std::to_string(value) + " is held to " + most +
-                    " by the engine (a voice has " + most + " oscillators)");
-    }
-  }
-
-  void checkHighpass(SourcePos pos, int value) {
-    if (highpassHz(value) > highpassLimit) {
-      warn(pos, "HighpassCutoff " + std::to_string(value) + " asks for " +
-                    grouped(highpassHz(value)) + " Hz; the engine holds the high-pass to " +
-                    grouped(highpassLimit) + " Hz");
-    }
   }
 
   void checkItems(const Sequence& body) {
@@ -160,24 +190,22 @@ class Checker {
     const int low = std::min(item.value, item.kind == ItemKind::Ramp ? item.target : item.value);
     const int high = std::max(item.value, item.kind == ItemKind::Ramp ? item.target : item.value);
     if (id == ParamId::UnisonCount) {
-      checkUnison(item.pos, low);
-      if (high != low) checkUnison(item.pos, high);
+      if (auto m = unisonMessage(low)) warn(item.pos, *m);
+      if (auto m = unisonMessage(high)) warn(item.pos, *m);
     }
-    if (id == ParamId::HighpassCutoff) checkHighpass(item.pos, high);
+    if (id == ParamId::HighpassCutoff) {
+      if (auto m = highpassMessage(high)) warn(item.pos, *m);
+    }
   }
 
   void checkStretchedEnd(const SongEnds& ends) {
     if (!ends.lastNoteTick || !ends.lastParamTick) return;
-    const double noteEnd = *ends.lastNoteTick * secondsPerTick;
-    const double change = *ends.lastParamTick * secondsPerTick;
-    if (change - noteEnd <= stretchSeconds) return;
-    std::string message = "this parameter change at " + seconds(change) + " comes " +
-                          seconds(change - noteEnd) + " after the last note ends (" +
-                          seconds(noteEnd) +
-                          "); render and play run to the last event, so it stretches the song";
+    auto message = stretchedEndMessage(*ends.lastNoteTick, *ends.lastParamTick);
+    if (!message) return;
+    *message = "this parameter change" + *message;
     if (ends.lastParamPlayLine != 0)
-      message += " (in a pattern played on line " + std::to_string(ends.lastParamPlayLine) + ")";
-    warn(ends.lastParamPos, message);
+      *message += " (in a pattern played on line " + std::to_string(ends.lastParamPlayLine) + ")";
+    warn(ends.lastParamPos, *message);
   }
 
   const SongSyntax& syntax_;
@@ -190,6 +218,38 @@ class Checker {
 std::vector<CompileError> findSongWarnings(const SongSyntax& syntax, const SongData& song,
                                            const SongEnds& ends, const std::string& file) {
   return Checker(syntax, song, file).run(ends);
+}
+
+std::vector<std::string> findImageWarnings(const SongData& song) {
+  std::vector<std::string> out;
+  std::optional<int32_t> lastNote;
+  std::optional<int32_t> lastParam;
+  int lastParamTrack = 0;
+  for (int c = 0; c < trackCount; ++c) {
+    const auto& streams = song.streams[c];
+    for (const ParamWarning& w :
+         blockWarnings(c, song.params[c], !streams[noteOnStream].events.empty())) {
+      out.push_back("warning: " + w.message);
+    }
+    for (const int kind : {noteOnStream, noteOffStream}) {
+      for (const SongEvent& e : streams[kind].events) {
+        lastNote = std::max(lastNote.value_or(e.tick), e.tick);
+      }
+    }
+    for (const SongEvent& e : streams[paramStream].events) {
+      if (!lastParam || e.tick > *lastParam) {
+        lastParam = e.tick;
+        lastParamTrack = c;
+      }
+    }
+  }
+  if (lastNote && lastParam) {
+    if (auto m = stretchedEndMessage(*lastNote, *lastParam)) {
+      out.push_back("warning: the last parameter change, on track " +
+                    std::to_string(lastParamTrack) + "," + *m);
+    }
+  }
+  return out;
 }
 
 }  // namespace tickwave

@@ -21,4 +21,8 @@ namespace tickwave {
 std::vector<CompileError> findSongWarnings(const SongSyntax& syntax, const SongData& song,
                                            const SongEnds& ends, const std::string& file);
 
+// What of the above a song image shows without its text: the channels' blocks
+// and the stretched end, each message starting with "warning: ".
+std::vector<std::string> findImageWarnings(const SongData& song);
+
 }  // namespace tickwave

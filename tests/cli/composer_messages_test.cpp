@@ -94,8 +94,19 @@ TEST_F(ComposerMessages, WarningsReachEveryCommandAndChangeNoExitCode) {
     EXPECT_EQ(r.status, 0) << command;
     EXPECT_EQ(r.err, warnings) << command;
   }
-  // The image has no lines to point at, and the decompiled text has none of the hints.
-  EXPECT_EQ(run("info song.bin").err, "");
+  // The image has no lines to point at: its warnings name the file, those that
+  // need the text (the chord) are left out.
+  const Outcome image = run("info song.bin");
+  EXPECT_EQ(image.status, 0);
+  EXPECT_EQ(image.err,
+            "song.bin: warning: UnisonCount 40 is held to 16 by the engine (a voice has 16 "
+            "oscillators)\n"
+            "song.bin: warning: channel 0 cannot sound: Waveform 9 has silent tables (0 sine, 1 "
+            "saw, 2 pulse) and Noise is 0\n"
+            "song.bin: warning: the last parameter change, on track 0, at 7.99 s comes 7.52 s "
+            "after the last note ends (0.47 s); render and play run to the last event, so it "
+            "stretches the song\n");
+  EXPECT_EQ(run("info").err, "");  // the built-in song
 }
 
 TEST_F(ComposerMessages, ErrorsOfEveryKindWithTheirHints) {
