@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "assets.h"
 #include "audio/sample_converter.h"
 #include "preset_library.h"
 #include "song/song_reader.h"
@@ -40,6 +41,42 @@ TEST(Presets, TheLibraryReadsCleanAndHoldsTheKindsOfInstrument) {
     EXPECT_FALSE(preset->description.empty()) << name;
   }
   EXPECT_EQ(findBuiltinPreset("kik"), nullptr);
+}
+
+// The presets drawn from the built-in song keep its blocks, but for the pan
+// (a preset sits in the middle) and for the bytes the song automates from a
+// start that would be too dark alone.
+TEST(Presets, ThoseOfTheBuiltInSongKeepItsBlocks) {
+  const SongData song = decodeSongImage(builtinSong, builtinSong_size);
+  const struct {
+    const char* preset;
+    int channel;
+    std::vector<ParamId> changed;
+  } cases[] = {
+      {"kick", 0, {}},
+      {"snare", 1, {ParamId::ChannelPan}},
+      {"snare-tone", 2, {ParamId::ChannelPan}},
+      {"closed-hat", 3, {ParamId::ChannelPan}},
+      {"open-hat", 4, {ParamId::ChannelPan}},
+      {"bass", 5, {}},
+      {"pad", 6, {ParamId::FilterEnvLfoDepth}},
+      {"gate-chords", 7, {ParamId::ChannelPan}},
+      {"lead", 8, {}},
+      {"fm-pluck", 9, {}},
+      {"bell", 10, {ParamId::ChannelPan}},
+      {"riser", 11, {ParamId::FilterEnvLfoDepth}},
+      {"crash", 12, {ParamId::ChannelPan}},
+  };
+  for (const auto& c : cases) {
+    InstrumentParams expected = song.params[c.channel];
+    const InstrumentParams& preset = findBuiltinPreset(c.preset)->params;
+    for (const ParamId id : c.changed) {
+      const int i = static_cast<int>(id);
+      EXPECT_NE(expected[i], preset[i]) << c.preset << " " << paramNames[i];
+      expected[i] = preset[i];
+    }
+    EXPECT_EQ(preset, expected) << c.preset;
+  }
 }
 
 TEST(Presets, AnInstrumentStartsFromAPresetThenOverrides) {
