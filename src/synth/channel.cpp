@@ -138,10 +138,10 @@ float softClip(float c) {
 }
 
 Channel::Channel() {
-  filterA.damping = 1.4f;
-  filterA.lowPass = 1;
-  filterB.damping = 1.4f;
-  filterB.lowPass = 1;
+  lowPassFilter.damping = 1.4f;
+  lowPassFilter.lowPass = 1;
+  highPassFilter.damping = 1.4f;
+  highPassFilter.lowPass = 1;
   noteVoice.fill(-1);
 
   // Table k plays around base frequency 55 * 2^k Hz; tables 10 to 15 are empty.
@@ -161,9 +161,9 @@ Channel::Channel() {
     }
   }
 
-  filterA.setFrequency(2400);
-  filterB.lowPass = 0;
-  filterB.setFrequency(0);
+  lowPassFilter.setFrequency(2400);
+  highPassFilter.lowPass = 0;
+  highPassFilter.setFrequency(0);
 }
 
 void Channel::noteOn(int32_t note) {
@@ -183,26 +183,26 @@ void Channel::noteOn(int32_t note) {
   activityCountdown = activityReset;
 }
 
-int Channel::startVoices(OscillatorShared& shared) {
+int Channel::startVoices(RenderScratch& scratch) {
   int count = 0;
-  for (Voice& voice : voices) count += voice.startBlock(shared) ? 1 : 0;
+  for (Voice& voice : voices) count += voice.startBlock(scratch) ? 1 : 0;
   return count;
 }
 
-void Channel::finishVoices(OscillatorShared& shared) {
+void Channel::finishVoices(RenderScratch& scratch) {
   for (Voice& voice : voices) {
     if (!voice.started) continue;
-    voice.finishBlock(shared);
-    shared.voiceFilters.add(voice.filter, shared.voiceScratch.data());
+    voice.finishBlock(scratch);
+    scratch.voiceFilters.add(voice.filter, scratch.voiceScratch.data());
   }
 }
 
-bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int firstLane,
-                               int count, float* x) {
+bool Channel::shapeFilterInput(const VoiceFilterBatch<maxVoiceRows>& batch, int firstRow, int count,
+                               float* x) {
   // With every voice idle the voice sum is 0, gain and soft clip give exactly 0,
   // and filters at rest keep giving 0: only the echo has anything to do. Most
   // channels spend long stretches like this.
-  if (count == 0 && filterA.atRest() && filterB.atRest()) return false;
+  if (count == 0 && lowPassFilter.atRest() && highPassFilter.atRest()) return false;
   if (count == 0) {
     // A silent sum stays +-0 through the (finite) gain and the soft clip, and
     // flushing gives +0: only the ringing filters have anything to do.
@@ -211,8 +211,8 @@ bool Channel::shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int
   }
   // The voices are summed in voice order.
   voiceSum.fill(0);
-  for (int k = firstLane; k < firstLane + count; ++k) {
-    for (int j = 0; j < blockFrames; ++j) voiceSum[j] = voiceSum[j] + lanes.wet[k][j];
+  for (int k = firstRow; k < firstRow + count; ++k) {
+    for (int j = 0; j < blockFrames; ++j) voiceSum[j] = voiceSum[j] + batch.wet[k][j];
   }
   if (distortionMix == 0) {
     // The clipped signal is finite (or NaN with s), so at no mix it adds a
@@ -265,22 +265,22 @@ void Channel::finish(const float* y, float* out) {
   }
 }
 
-void Channel::render(OscillatorShared& shared, float* out) {
-  shared.oscillatorLanes.clear();
-  const int count = startVoices(shared);
-  shared.oscillatorLanes.advance(shared.sineTable);
-  VoiceFilterLanes<maxVoiceLanes>& lanes = shared.voiceFilters;
-  lanes.clear();
-  finishVoices(shared);
-  lanes.run();
+void Channel::render(RenderScratch& scratch, float* out) {
+  scratch.oscillatorBatch.clear();
+  const int count = startVoices(scratch);
+  scratch.oscillatorBatch.advance(scratch.sineTable);
+  VoiceFilterBatch<maxVoiceRows>& batch = scratch.voiceFilters;
+  batch.clear();
+  finishVoices(scratch);
+  batch.run();
   float x[blockFrames];
-  if (!shapeFilterInput(lanes, 0, count, x)) {
+  if (!shapeFilterInput(batch, 0, count, x)) {
     finish(nullptr, out);
     return;
   }
   float y[blockFrames];
   for (int j = 0; j < blockFrames; ++j) {
-    y[j] = flushDenormal(filterB.processSample(filterA.processSample(x[j])));
+    y[j] = flushDenormal(highPassFilter.processSample(lowPassFilter.processSample(x[j])));
   }
   finish(y, out);
 }

@@ -37,8 +37,8 @@ struct Channel {
   float panLeft = 0;
   float panRight = 0;
   float harmonicWeights[4] = {};
-  Biquad filterA;  // low-pass
-  Biquad filterB;  // high-pass
+  Biquad lowPassFilter;   // low-pass
+  Biquad highPassFilter;  // high-pass
   // The voice last given each note, or -1. 256 entries so every byte is a note.
   std::array<int32_t, 256> noteVoice;
   Waveform waveform = Waveform::Sine;
@@ -55,20 +55,20 @@ struct Channel {
   // Renders this channel alone; overwrites the 128 values of out. The engine
   // runs the same stages below for all its channels together, so that the
   // filters of every voice and every channel run side by side.
-  void render(OscillatorShared& shared, float* out);
+  void render(RenderScratch& scratch, float* out);
 
   // 1. Each sounding voice, in voice order, starts its block and adds its
-  //    oscillators to the lanes; returns how many did. After the lanes have
+  //    oscillators to the batch; returns how many did. After the batch has
   //    advanced, finishVoices reads them in voice order (the order in which
-  //    they draw from the shared noise generator) and adds each voice's filter
-  //    and block to shared.voiceFilters.
-  int startVoices(OscillatorShared& shared);
-  void finishVoices(OscillatorShared& shared);
-  // 2. After the lanes have run: sums this channel's count lanes from firstLane
+  //    they draw from the scratch noise generator) and adds each voice's filter
+  //    and block to scratch.voiceFilters.
+  int startVoices(RenderScratch& scratch);
+  void finishVoices(RenderScratch& scratch);
+  // 2. After the batch has run: sums this channel's count rows from firstRow
   //    into voiceSum and writes the channel filters' 64 inputs, flushed, to x.
   //    False, with nothing written, when the voices were idle and the filters
   //    are at rest: the filters then give 0 and are skipped.
-  bool shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int firstLane, int count,
+  bool shapeFilterInput(const VoiceFilterBatch<maxVoiceRows>& batch, int firstRow, int count,
                         float* x);
   // 3. Pans and echoes the filtered block y (flushed; nullptr for silence) into
   //    out and counts down towards dormancy.

@@ -25,8 +25,8 @@ void filterChannels(Channel* const* channel, int count, const float* const* inpu
   BiquadLanes<partWidth> highPass[parts];
   float x[blockFrames][Width] = {};
   for (int k = 0; k < count; ++k) {
-    lowPass[k / partWidth].load(k % partWidth, channel[k]->filterA);
-    highPass[k / partWidth].load(k % partWidth, channel[k]->filterB);
+    lowPass[k / partWidth].load(k % partWidth, channel[k]->lowPassFilter);
+    highPass[k / partWidth].load(k % partWidth, channel[k]->highPassFilter);
     for (int j = 0; j < blockFrames; ++j) x[j][k] = input[k][j];
   }
   // Each frame passes the low-pass and then the high-pass section; the
@@ -40,8 +40,8 @@ void filterChannels(Channel* const* channel, int count, const float* const* inpu
     }
   }
   for (int k = 0; k < count; ++k) {
-    lowPass[k / partWidth].store(k % partWidth, channel[k]->filterA);
-    highPass[k / partWidth].store(k % partWidth, channel[k]->filterB);
+    lowPass[k / partWidth].store(k % partWidth, channel[k]->lowPassFilter);
+    highPass[k / partWidth].store(k % partWidth, channel[k]->highPassFilter);
     for (int j = 0; j < blockFrames; ++j) output[k][j] = flushDenormal(y[j][k]);
   }
 }
@@ -117,15 +117,15 @@ const float* Synth::renderBlock() {
 
   // Every sounding voice's oscillators advance together; their tables and
   // noise are then read channel by channel and voice by voice. Each channel
-  // starts where the channels before it leave the shared noise generator, so
-  // the channels may be shared out between two threads and still draw the same
+  // starts where the channels before it leave the scratch noise generator, so
+  // the channels may be scratch out between two threads and still draw the same
   // values.
   const bool split = useWorker();
-  Share shares[2] = {{this, &oscillatorShared, split}, {this, workerShared.get(), split}};
-  runShares(shares, split, startShare);
+  Share shares[2] = {{this, &scratch, split}, {this, workerScratch.get(), split}};
+  runPass(shares, split, advanceOscillatorsPass, false);
   if (split) placeNoise();
-  runShares(shares, split, voiceShare);
-  if (split) oscillatorShared.noiseState = noiseEnd;
+  runPass(shares, split, filterVoicesPass, true);
+  if (split) scratch.noiseState = noiseEnd;
   runChannelFilters();
 
   for (int c = 0; c < channelCount; ++c) {
@@ -137,7 +137,7 @@ const float* Synth::renderBlock() {
       writtenOut &= static_cast<ChannelMask>(~bit);
       continue;
     }
-    channel.finish(filterLane[c] < 0 ? nullptr : filtered[filterLane[c]], out);
+    channel.finish(filterRow[c] < 0 ? nullptr : filtered[filterRow[c]], out);
     writtenOut |= bit;
     if ((heardChannels >> c & 1) == 0) continue;
     mixChannel(out, reverbSend[c], reverbBus.data(), master.data());
@@ -152,7 +152,7 @@ bool Synth::useWorker() const {
   // microseconds, and handing half of it to another thread gains little more
   // than the handing over costs.
   constexpr int workerThreshold = 128;
-  if (renderThreads < 2) return false;
+  if (!worker) return false;
   int load = 0;
   for (const Channel& channel : channels) {
     if (channel.activityCountdown < 0) continue;
@@ -168,7 +168,12 @@ int Synth::claim(Share& share) {
   return nextClaim.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Synth::runShares(Share* shares, bool split, void (*pass)(void*)) {
+void Synth::setRenderThreads(int count) {
+  if (count >= 2 && !worker) worker = std::make_unique<RenderWorker>();
+  if (count < 2) worker.reset();
+}
+
+void Synth::runPass(Share* shares, bool split, void (*pass)(void*), bool lastPass) {
   if (!split) {
     shares[0].next = 0;
     pass(&shares[0]);
@@ -176,22 +181,22 @@ void Synth::runShares(Share* shares, bool split, void (*pass)(void*)) {
   }
   // post publishes the reset; wait makes both shares' writes visible here.
   nextClaim.store(0, std::memory_order_relaxed);
-  worker.post(pass, &shares[1]);
+  worker->post(pass, &shares[1], !lastPass);
   pass(&shares[0]);
-  worker.wait();
+  worker->wait();
 }
 
-void Synth::startShare(void* context) {
+void Synth::advanceOscillatorsPass(void* context) {
   Share& share = *static_cast<Share*>(context);
   Synth& synth = *share.synth;
-  OscillatorLanes& lanes = share.shared->oscillatorLanes;
-  lanes.clear();
+  OscillatorBatch& batch = share.scratch->oscillatorBatch;
+  batch.clear();
   if (!share.split) {
-    // One share: channel by channel, and every lane advances at once.
+    // One share: channel by channel, and every row advances at once.
     for (Channel& channel : synth.channels) {
-      if (channel.activityCountdown >= 0) channel.startVoices(*share.shared);
+      if (channel.activityCountdown >= 0) channel.startVoices(*share.scratch);
     }
-    lanes.advance(share.shared->sineTable);
+    batch.advance(share.scratch->sineTable);
     return;
   }
   // Two shares claim single voices, the smallest pieces of this pass, so they
@@ -202,15 +207,15 @@ void Synth::startShare(void* context) {
     Channel& channel = synth.channels[u / voiceCount];
     if (channel.activityCountdown < 0) continue;
     Voice& voice = channel.voices[u % voiceCount];
-    const int first = lanes.count;
-    if (!voice.startBlock(*share.shared)) continue;
-    lanes.advance(share.shared->sineTable, first);
+    const int first = batch.count;
+    if (!voice.startBlock(*share.scratch)) continue;
+    batch.advance(share.scratch->sineTable, first);
     synth.voiceDraws[u] = voice.countNoiseDraws();
   }
 }
 
 void Synth::placeNoise() {
-  uint32_t state = oscillatorShared.noiseState;
+  uint32_t state = scratch.noiseState;
   for (int c = 0; c < channelCount; ++c) {
     noiseStart[c] = state;
     uint32_t draws = 0;
@@ -226,31 +231,31 @@ void Synth::placeNoise() {
   noiseEnd = state;
 }
 
-void Synth::voiceShare(void* context) {
+void Synth::filterVoicesPass(void* context) {
   Share& share = *static_cast<Share*>(context);
   Synth& synth = *share.synth;
-  OscillatorShared& shared = *share.shared;
-  VoiceFilterLanes<maxVoiceLanes>& lanes = shared.voiceFilters;
-  lanes.clear();
+  RenderScratch& scratch = *share.scratch;
+  VoiceFilterBatch<maxVoiceRows>& batch = scratch.voiceFilters;
+  batch.clear();
   int taken[channelCount];
   int takenCount = 0;
-  int firstLane[channelCount];
-  int laneCount[channelCount];
+  int firstRow[channelCount];
+  int rowCount[channelCount];
   for (int c; (c = synth.claim(share)) < channelCount;) {
     synth.filterNeeded[c] = false;
     Channel& channel = synth.channels[c];
     if (channel.activityCountdown < 0) continue;
     taken[takenCount++] = c;
-    firstLane[c] = lanes.count;
-    if (share.split) shared.noiseState = synth.noiseStart[c];
-    channel.finishVoices(shared);
-    laneCount[c] = lanes.count - firstLane[c];
+    firstRow[c] = batch.count;
+    if (share.split) scratch.noiseState = synth.noiseStart[c];
+    channel.finishVoices(scratch);
+    rowCount[c] = batch.count - firstRow[c];
   }
-  lanes.run();
+  batch.run();
   for (int i = 0; i < takenCount; ++i) {
     const int c = taken[i];
     synth.filterNeeded[c] =
-        synth.channels[c].shapeFilterInput(lanes, firstLane[c], laneCount[c], synth.filterInput[c]);
+        synth.channels[c].shapeFilterInput(batch, firstRow[c], rowCount[c], synth.filterInput[c]);
   }
 }
 
@@ -259,13 +264,14 @@ void Synth::runChannelFilters() {
   const float* input[channelCount];
   int count = 0;
   for (int c = 0; c < channelCount; ++c) {
-    filterLane[c] = -1;
+    filterRow[c] = -1;
     if (!filterNeeded[c]) continue;
     filtering[count] = &channels[c];
     input[count] = filterInput[c];
-    filterLane[c] = count++;
+    filterRow[c] = count++;
   }
-  // As few lanes as hold the channels: an unused lane costs as much as a used one.
+  // As few vector lanes as hold the channels: an unused lane costs as much as a
+  // used one.
   if (count == 0) return;
   if (count <= 4) {
     filterChannels<4>(filtering, count, input, filtered);
