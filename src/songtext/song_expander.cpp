@@ -238,10 +238,10 @@ class Expander {
     e.data1 = data1;
     e.tick = tick;
     events.push_back(e);
-    if (ends_) noteEnd(kind, tick, item, frame);
+    if (ends_) recordEnd(kind, tick, item, frame);
   }
 
-  void noteEnd(int kind, int32_t tick, const SequenceItem& item, const PlayFrame* frame) {
+  void recordEnd(int kind, int32_t tick, const SequenceItem& item, const PlayFrame* frame) {
     if (kind != paramStream) {
       ends_->lastNoteTick = std::max(ends_->lastNoteTick.value_or(tick), tick);
     } else if (!ends_->lastParamTick || tick >= *ends_->lastParamTick) {

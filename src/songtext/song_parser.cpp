@@ -351,7 +351,6 @@ class Parser {
       r.take();
       const Token& presetName = need(r, "a preset name");
       const PresetDef& preset = findPreset(presetName);
-      def.preset = preset.name;
       def.params = preset.params;
       // Without a name of its own the instrument takes the preset's.
       if (presetFirst && preset.name.size() <= nameSize) {

@@ -57,9 +57,8 @@ struct InstrumentDef {
   SourcePos pos;
   InstrumentParams params = defaultParams;  // with the preset's and the block's values written in
   std::array<uint8_t, nameSize> name{};
-  std::string preset;  // the preset it starts from; empty for none
-  std::array<SourcePos, paramCount>
-      valuePos{};  // where the block sets each value (line 0: not set)
+  // Where the block sets each value (line 0: not set, default or from the preset).
+  std::array<SourcePos, paramCount> valuePos{};
 };
 
 // A named instrument block that instruments can start from: the bytes it sets
