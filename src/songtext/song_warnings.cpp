@@ -122,6 +122,14 @@ void addHeldValueWarnings(const InstrumentParams& p, std::vector<ParamWarning>& 
 std::vector<ParamWarning> blockWarnings(int channel, const InstrumentParams& p, bool hasNotes) {
   std::vector<ParamWarning> out;
   addHeldValueWarnings(p, out);
+  // The bytes of a block are applied in order, and the filter envelope's (25
+  // to 30) stop the filter LFO that 23 has just set running.
+  if (const int rate = byte(p, ParamId::FilterEnvLfoRate); rate != 0) {
+    out.push_back({ParamId::FilterEnvLfoRate,
+                   "FilterEnvLfoRate " + std::to_string(rate) +
+                       " in an instrument block never runs: the filter envelope's bytes, "
+                       "applied after it, stop the LFO; a set in a track starts it"});
+  }
   if (hasNotes) addSilenceWarnings(channel, p, out);
   return out;
 }

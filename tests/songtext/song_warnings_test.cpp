@@ -60,6 +60,12 @@ TEST(SongWarnings, EachNamesFileLineColumnAndCause) {
       {head + "instrument 3\n  DelaySync 0  DelayTimeLeft 221\nend\n",
        {"w.twsong:4:16: warning: DelayTimeLeft 221 asks for an echo of 221,000 samples; the "
         "engine holds it to 220,500 (5 s)"}},
+      {head + "instrument 3\n  FilterEnvLfoDepth 40 FilterEnvLfoRate 20\nend\n",
+       {"w.twsong:4:24: warning: FilterEnvLfoRate 20 in an instrument block never runs: the "
+        "filter envelope's bytes, applied after it, stop the LFO; a set in a track starts it"}},
+      {head + "instrument 3\n  FilterEnvLfoDepth 40\nend\ntrack 3\n  set FilterEnvLfoRate 20 "
+              "C-4\nend\n",
+       {}},
       {head + "instrument 3\n  HighpassCutoff 88\nend\n",
        {"w.twsong:4:3: warning: HighpassCutoff 88 asks for 22,183 Hz; the engine holds the "
         "high-pass to 22,000 Hz"}},
