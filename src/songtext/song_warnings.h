@@ -16,9 +16,9 @@ namespace tickwave {
 // (silent tables without noise, all harmonics 0, a gain of 0, a high-pass above
 // hearing); values the engine holds to its limits (UnisonCount, echo times, a
 // high-pass above 22,000 Hz); a filter LFO rate that loading stops; changes
-// of the bytes read only at load; chords
-// of more notes than a channel has voices; a parameter change long after the
-// last note, which stretches the song's length.
+// of the bytes read only at load; chords of more notes than a channel has
+// voices; a parameter change long after the last note, which stretches the
+// song's length.
 std::vector<CompileError> findSongWarnings(const SongSyntax& syntax, const SongData& song,
                                            const SongEnds& ends, const std::string& file);
 
