@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "synth/biquad.h"
-#include "synth/delay_line.h"
+#include "synth/echo.h"
 #include "synth/engine_block.h"
 #include "synth/oscillator.h"
+#include "synth/soft_clip.h"
 #include "synth/voice.h"
 #include "synth/wavetable_builder.h"
 
@@ -19,12 +20,6 @@ inline constexpr int voiceCount = 8;
 inline constexpr int32_t activityReset = 44'100;
 // Floats in all sixteen wavetables: four periods of 801 + 400 + ... + 1 samples.
 inline constexpr int wavetableStorage = 4 * 1'598;
-
-using EchoLine = DelayLine<echoCapacity>;
-
-// Odd soft clip running continuously from -2/3 to 2/3: c - c^3 / 3 inside
-// (-1, 1), the single-precision 2/3 beyond.
-float softClip(float c);
 
 struct Channel {
   float distortionMix = 0.5f;
