@@ -14,6 +14,8 @@ void addInfoCommand(CLI::App& app);
 // compile and decompile: song text to song image and back.
 void addSongTextCommands(CLI::App& app);
 void addPlayCommand(CLI::App& app);
+// presets: the preset library, and one preset alone.
+void addPresetsCommand(CLI::App& app);
 
 // The player with the song at the path (the built-in song for an empty path).
 // Returns the exit code; 1 without opening anything when the song is invalid.
