@@ -272,7 +272,9 @@ TEST_F(Lv2Host, ReportsTheResamplersLatency) {
     std::vector<float> out;
     instance.run(64, {}, 0, out);
     EXPECT_EQ(instance.portValue(port), static_cast<float>(expected.latency())) << rate << " Hz";
-    if (rate != 44'100.0) EXPECT_GT(expected.latency(), 0u);
+    if (rate != 44'100.0) {
+      EXPECT_GT(expected.latency(), 0u);
+    }
   }
 }
 

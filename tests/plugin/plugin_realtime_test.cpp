@@ -163,7 +163,9 @@ TEST(PluginRealtime, TheClapPluginsProcessCallNeitherAllocatesNorLocksNorOpensFi
     testing::ClapHost host(TICKWAVE_CLAP_FILE, "org.tickwave.instrument");
     ASSERT_TRUE(host.loaded());
     ASSERT_TRUE(host.activate(rate, 512));
-    if (rate != 44'100.0) EXPECT_GT(host.latency(), 0u);
+    if (rate != 44'100.0) {
+      EXPECT_GT(host.latency(), 0u);
+    }
     std::vector<float> out;
     out.reserve(2 * 512 * (calls.size() + 1));
     long allocationsInProcess = 0;
