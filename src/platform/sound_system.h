@@ -28,7 +28,9 @@ inline constexpr SoundResult soundOutOfMemory = static_cast<SoundResult>(0x8007'
 inline constexpr SoundResult soundUnsupported = static_cast<SoundResult>(0x8000'4001u);
 inline constexpr SoundResult soundGenericFailure = static_cast<SoundResult>(0x8000'4005u);
 
-constexpr bool soundFailed(SoundResult result) { return result < 0; }
+constexpr bool soundFailed(SoundResult result) {
+  return result < 0;
+}
 
 inline constexpr uint32_t cooperativeLevelPriority = 2;
 inline constexpr uint32_t bufferCapsGetCurrentPosition2 = 0x0001'0000;  // exact play cursor
@@ -89,7 +91,8 @@ class SoundDevice {
 
   // The window may be null.
   virtual SoundResult setCooperativeLevel(WindowHandle window, uint32_t level) = 0;
-  // On success *buffer is a new buffer, silent and stopped at cursor 0.
+  // On success *buffer is a new buffer, stopped at cursor 0. What it holds
+  // until first written is undefined, as with DirectSound.
   virtual SoundResult createSoundBuffer(const BufferDescription& description,
                                         SoundBuffer** buffer) = 0;
 };

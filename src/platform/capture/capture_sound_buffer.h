@@ -11,6 +11,10 @@ namespace tickwave {
 
 class CaptureSoundSystem;
 
+// What a new capture buffer holds: not silence, so that a buffer played
+// before it is cleared is heard.
+inline constexpr uint8_t captureStaleByte = 0xA5;
+
 class CaptureSoundBuffer final : public SoundBuffer {
  public:
   CaptureSoundBuffer(CaptureSoundSystem& system, const BufferDescription& description);
@@ -19,8 +23,7 @@ class CaptureSoundBuffer final : public SoundBuffer {
   SoundResult getCurrentPosition(uint32_t* playCursor, uint32_t* writeCursor) override;
   SoundResult lock(uint32_t offset, uint32_t bytes, void** first, uint32_t* firstBytes,
                    void** second, uint32_t* secondBytes, uint32_t flags) override;
-  SoundResult unlock(void* first, uint32_t firstBytes, void* second,
-                     uint32_t secondBytes) override;
+  SoundResult unlock(void* first, uint32_t firstBytes, void* second, uint32_t secondBytes) override;
   SoundResult play(uint32_t reserved, uint32_t priority, uint32_t flags) override;
 
   // Plays bytes of time; heard() grows by exactly that many bytes.
