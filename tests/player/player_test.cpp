@@ -189,8 +189,13 @@ TEST_F(PlayerTest, StartsTheSongOnABlockBoundaryWhileTheStreamRunsFreely) {
   threads.runFreely();
   windows.clock = {0};
   windows.onDrain = [&](int drain) {
-    // Some passes after the start, then Escape.
-    if (drain == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Three seconds of passes after the start, then Escape. The limit only
+    // keeps a stuck thread from hanging the test.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (drain == 0 && threads.waitsBegunUnordered() < 60 &&
+           std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (drain == 1) pressKey(SDLK_ESCAPE);
   };
   testing::internal::CaptureStdout();

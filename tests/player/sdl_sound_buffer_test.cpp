@@ -91,19 +91,26 @@ TEST(SdlSoundBuffer, StreamingPassesAndTheCallbackShareTheBytes) {
   SdlSoundBuffer buffer(bufferBytes, countStarts, &starts);
   buffer.play(0, 0, playLooping);
   std::atomic<bool> done = false;
+  // Counted without ordering the threads, so that only the buffer's mutex does.
+  std::atomic<size_t> played = 0;
   std::vector<uint8_t> heard;
   std::thread callback([&] {
     std::vector<uint8_t> piece(256);
     while (!done) {
       buffer.render(piece.data(), static_cast<uint32_t>(piece.size()));
       heard.insert(heard.end(), piece.begin(), piece.end());
+      played.store(heard.size(), std::memory_order_relaxed);
       std::this_thread::yield();
     }
   });
 
   uint32_t write = 0;
   int16_t number = 1;
-  for (int pass = 0; pass < 2'000; ++pass) {
+  // Until twenty laps have played; the limit only keeps a stuck thread from
+  // hanging the test.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (played.load(std::memory_order_relaxed) < 20 * bufferBytes &&
+         std::chrono::steady_clock::now() < limit) {
     uint32_t play = 0;
     buffer.getCurrentPosition(&play, nullptr);
     const uint32_t free = (bufferBytes - write + play) % bufferBytes;
@@ -124,7 +131,7 @@ TEST(SdlSoundBuffer, StreamingPassesAndTheCallbackShareTheBytes) {
   done = true;
   callback.join();
 
-  ASSERT_GT(heard.size(), size_t{bufferBytes});
+  ASSERT_GE(heard.size(), size_t{20 * bufferBytes});
   for (size_t at = 0; at + 4 <= heard.size(); at += 4) {
     int16_t left = 0;
     int16_t right = 0;

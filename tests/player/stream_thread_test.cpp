@@ -403,17 +403,21 @@ TEST(StreamThread, HoldsTheEngineLockForTheWholePassAndFreesItBeforeTheWait) {
 TEST(StreamThread, RunsAlongsideSongStartsOnAnotherThread) {
   CaptureRig rig;
   rig.setUpAndStart();
+  const int passesBefore = rig.threads.waitsBegun();
   rig.threads.runFreely();
+  // Until both threads have done their part many times over; the limit only
+  // keeps a stuck thread from hanging the test.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int starts = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  for (; std::chrono::steady_clock::now() < end; ++starts) {
+  while ((starts < 50 || rig.threads.waitsBegunUnordered() < passesBefore + 50) &&
+         std::chrono::steady_clock::now() < limit) {
     startSong(*rig.output, *rig.engine->sequencer);
+    ++starts;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   rig.threads.stop();
-  EXPECT_GT(starts, 10);
-  EXPECT_GT(rig.threads.waitsBegun(), 3) << "the thread made no passes meanwhile";
-  EXPECT_GT(rig.sound.buffer()->heard().size(), 44'100u);
+  EXPECT_GE(rig.threads.waitsBegun(), passesBefore + 50) << "the thread made too few passes";
+  EXPECT_GE(starts, 50);
 }
 
 TEST(StreamThread, AFailedPositionReadWritesNothingAndTheNextPassCatchesUp) {

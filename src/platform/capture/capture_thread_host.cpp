@@ -71,6 +71,7 @@ void CaptureThreadHost::run(CaptureThreadHost* host, void (*entry)(void*), void*
 }
 
 void CaptureThreadHost::wait(uint32_t milliseconds) {
+  waitsSeen_.fetch_add(1, std::memory_order_relaxed);
   std::unique_lock lock(mutex_);
   if (free_) {
     ++waitsBegun_;

@@ -50,6 +50,9 @@ class CaptureThreadHost final : public ThreadHost {
   void runPasses(int count);
   // Waits the thread has begun so far.
   int waitsBegun();
+  // The same, read without taking the host's mutex: a test that looks for
+  // races can count the passes without ordering itself after the thread.
+  int waitsBegunUnordered() const { return waitsSeen_.load(std::memory_order_relaxed); }
   // Ends the thread at its next wait (unwinding it from there) and joins it.
   void stop();
   // From now on each wait lets as much simulated time pass as the thread asks
@@ -73,6 +76,7 @@ class CaptureThreadHost final : public ThreadHost {
   bool stopping_ = false;
   bool free_ = false;
   std::atomic<std::thread::id> startedId_{};
+  std::atomic<int> waitsSeen_{0};
   int waitsBegun_ = 0;
   int releases_ = 0;
   uint32_t requestedMilliseconds_ = 0;
