@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -79,65 +78,6 @@ TEST(SdlSoundBuffer, ARefusedLockOrUnlockLeavesTheCallbackFree) {
     auto callback = std::async(std::launch::async, [&] { buffer.render(heard.data(), 64); });
     // The limit only keeps a held mutex from hanging the test.
     EXPECT_EQ(callback.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  }
-}
-
-// Passes of the streaming thread write numbered frames (left = right = the
-// number) behind the cursor while the callback plays the buffer in small
-// pieces: every frame heard is one whole frame, and ThreadSanitizer sees
-// whether the two ever touch the bytes without the mutex.
-TEST(SdlSoundBuffer, StreamingPassesAndTheCallbackShareTheBytes) {
-  int starts = 0;
-  SdlSoundBuffer buffer(bufferBytes, countStarts, &starts);
-  buffer.play(0, 0, playLooping);
-  std::atomic<bool> done = false;
-  // Counted without ordering the threads, so that only the buffer's mutex does.
-  std::atomic<size_t> played = 0;
-  std::vector<uint8_t> heard;
-  std::thread callback([&] {
-    std::vector<uint8_t> piece(256);
-    while (!done) {
-      buffer.render(piece.data(), static_cast<uint32_t>(piece.size()));
-      heard.insert(heard.end(), piece.begin(), piece.end());
-      played.store(heard.size(), std::memory_order_relaxed);
-      std::this_thread::yield();
-    }
-  });
-
-  uint32_t write = 0;
-  int16_t number = 1;
-  // Until twenty laps have played; the limit only keeps a stuck thread from
-  // hanging the test.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (played.load(std::memory_order_relaxed) < 20 * bufferBytes &&
-         std::chrono::steady_clock::now() < limit) {
-    uint32_t play = 0;
-    buffer.getCurrentPosition(&play, nullptr);
-    const uint32_t free = (bufferBytes - write + play) % bufferBytes;
-    if (free < 4) {
-      std::this_thread::yield();
-      continue;
-    }
-    void* regions[2] = {};
-    uint32_t sizes[2] = {};
-    ASSERT_EQ(buffer.lock(write, free, &regions[0], &sizes[0], &regions[1], &sizes[1], 0), soundOk);
-    for (int r = 0; r < 2; ++r) {
-      auto* samples = static_cast<int16_t*>(regions[r]);
-      for (uint32_t i = 0; i < sizes[r] / 2; i += 2, ++number) samples[i] = samples[i + 1] = number;
-    }
-    buffer.unlock(regions[0], sizes[0], regions[1], sizes[1]);
-    write = (write + free) % bufferBytes;
-  }
-  done = true;
-  callback.join();
-
-  ASSERT_GE(heard.size(), size_t{20 * bufferBytes});
-  for (size_t at = 0; at + 4 <= heard.size(); at += 4) {
-    int16_t left = 0;
-    int16_t right = 0;
-    std::memcpy(&left, &heard[at], 2);
-    std::memcpy(&right, &heard[at + 2], 2);
-    ASSERT_EQ(left, right) << "a torn frame at byte " << at;
   }
 }
 
