@@ -77,6 +77,7 @@ int runPlayer(Platform& platform, const uint8_t* songImage) {
   player = new PlayerState;
   player->reader = SongReader{songImage};
   engine = new Synth;
+  engine->setRenderThreads(2);
 
   createAppWindow(platform.windows);
   loadSong(player->reader, *engine);

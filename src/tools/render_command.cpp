@@ -43,7 +43,8 @@ ChannelMask channelsHeard(const RenderOptions& options) {
 // WAV unless the extension asks for FLAC or Ogg Vorbis.
 int fileFormat(const std::string& path) {
   std::string ext = path.substr(path.find_last_of('.') + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   if (ext == "flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
   if (ext == "ogg") return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
   return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
@@ -56,9 +57,8 @@ int runRender(const RenderOptions& options) {
     std::fprintf(stderr, "tickwave render: %s\n", error.c_str());
     return 1;
   }
-  const int64_t frames = options.seconds >= 0
-                             ? std::llround(options.seconds * sampleRate)
-                             : summarizeSong(source->image).framesWithTail(5.0);
+  const int64_t frames = options.seconds >= 0 ? std::llround(options.seconds * sampleRate)
+                                              : summarizeSong(source->image).framesWithTail(5.0);
 
   SF_INFO info{};
   info.samplerate = sampleRate;
@@ -75,7 +75,7 @@ int runRender(const RenderOptions& options) {
   loadSong(reader, *synth);
   synth->sequencer->start();
   synth->heardChannels = channelsHeard(options);
-  synth->renderThreads = options.threads;
+  synth->setRenderThreads(options.threads);
   SampleConverter converter(*synth);
 
   const bool showProgress = isatty(STDERR_FILENO) != 0;
@@ -86,7 +86,8 @@ int runRender(const RenderOptions& options) {
     const auto n = static_cast<int32_t>(std::min<int64_t>(chunkFrames, frames - done));
     converter.convertSamples(samples.data(), n);
     if (sf_writef_short(file, samples.data(), n) != n) {
-      std::fprintf(stderr, "\ntickwave render: %s: %s\n", options.output.c_str(), sf_strerror(file));
+      std::fprintf(stderr, "\ntickwave render: %s: %s\n", options.output.c_str(),
+                   sf_strerror(file));
       sf_close(file);
       return 1;
     }
@@ -109,20 +110,24 @@ int runRender(const RenderOptions& options) {
 
 void addRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
-  CLI::App* cmd = app.add_subcommand(
-      "render", "Render a song offline to a 16-bit stereo 44,100 Hz audio file (WAV, FLAC or OGG by extension)");
+  CLI::App* cmd = app.add_subcommand("render",
+                                     "Render a song offline to a 16-bit stereo 44,100 Hz audio "
+                                     "file (WAV, FLAC or OGG by extension)");
   cmd->add_option("song", options->song, "Song image; the built-in song when omitted");
   cmd->add_option("-o,--output", options->output, "Audio file to write")->required();
-  cmd->add_option("--seconds", options->seconds,
-                  "Length in seconds (rounded to the nearest frame); default: to the last event plus 5 s")
+  cmd->add_option(
+         "--seconds", options->seconds,
+         "Length in seconds (rounded to the nearest frame); default: to the last event plus 5 s")
       ->check(CLI::NonNegativeNumber);
-  cmd->add_option("--solo", options->solo,
-                  "Hear only these channels (0 to 15; repeat the option or give a list: --solo 4,7); "
-                  "each sounds exactly as in the full mix, its reverb included")
+  cmd->add_option(
+         "--solo", options->solo,
+         "Hear only these channels (0 to 15; repeat the option or give a list: --solo 4,7); "
+         "each sounds exactly as in the full mix, its reverb included")
       ->delimiter(',')
       ->allow_extra_args(false)
       ->check(CLI::Range(0, 15));
-  cmd->add_option("--mute", options->mute, "Leave these channels out of the mix (0 to 15, as --solo)")
+  cmd->add_option("--mute", options->mute,
+                  "Leave these channels out of the mix (0 to 15, as --solo)")
       ->delimiter(',')
       ->allow_extra_args(false)
       ->check(CLI::Range(0, 15));
