@@ -71,12 +71,14 @@ TEST(Dispatch, NoteOffReleasesTheVoiceItsNoteHadEvenWhenAnotherNoteTookIt) {
   synth->renderBlock();
   ASSERT_EQ(channel.noteVoice[60], 0);
   ASSERT_EQ(channel.noteVoice[40], 0);
-  ASSERT_NE(channel.voices[0].ampEnv.stage, Release);
+  ASSERT_NE(channel.voices[0].ampEnv.stage, EnvelopeStage::Release);
   synth->renderBlock();
-  EXPECT_EQ(channel.voices[0].ampEnv.stage, Release) << "note 60 was released by 40's note-off";
+  EXPECT_EQ(channel.voices[0].ampEnv.stage, EnvelopeStage::Release)
+      << "note 60 was released by 40's note-off";
   EXPECT_EQ(channel.noteVoice[40], -1);
   EXPECT_EQ(channel.noteVoice[60], 0) << "60's own entry stays";
-  for (int v = 1; v < 8; ++v) EXPECT_NE(channel.voices[v].ampEnv.stage, Release) << v;
+  for (int v = 1; v < 8; ++v)
+    EXPECT_NE(channel.voices[v].ampEnv.stage, EnvelopeStage::Release) << v;
 }
 
 TEST(Dispatch, NoteOnsDifferingOnlyInTheUnreadByteSoundAlike) {
