@@ -2,11 +2,13 @@
 # Builds tickwave and runs every test: installs what is missing, checks the
 # formatting of every C++ file, then
 #  1. a release build with every test: unit tests, golden renders, the command
-#     line, the player end to end under Xvfb and a real PulseAudio server;
+#     line, the player end to end under Xvfb (with and without a window manager)
+#     and a real PulseAudio server, the Windows program under Wine;
 #  2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #     built for the baseline x86-64 instruction set, so the engine's paths for
-#     processors without AVX-512 meet the same golden renders; the streaming
-#     thread's and the two-thread renderer's tests under ThreadSanitizer;
+#     processors without AVX-512 meet the same golden renders; the player's,
+#     the streaming thread's, the SDL sound buffer's and the two-thread
+#     renderer's tests under ThreadSanitizer;
 #  3. a minute of the song fuzzer (libFuzzer with ASan and UBSan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +26,7 @@ ctest --preset asan-ubsan --label-exclude e2e
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target tickwave_player_tests tickwave_engine_tests
-ctest --preset tsan --tests-regex '^(SoundSetUp|StartPlayback|StreamThread|LoopingBuffer)\.|^RenderBlock\.TwoThreads'
+ctest --preset tsan --tests-regex '^(SoundSetUp|StartPlayback|StreamThread|LoopingBuffer|PlayerTest|SdlSoundBuffer)\.|^RenderBlock\.TwoThreads'
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -1,16 +1,26 @@
 // The player's life on the main thread: start-up, the main loop with its marquee, shutdown.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 
+#include "app/marquee.h"
+#include "audio/sound_output.h"
 #include "platform/platform.h"
 
 namespace tickwave {
 
-// Set (to 1) from outside the main loop, e.g. by a signal handler, to end the
-// program as Escape or Enter would.
-extern volatile std::sig_atomic_t quitRequested;
+class Synth;
+class Sequencer;
+
+// Set from outside the main loop, by a signal handler or by the console-control
+// thread on Windows, to end the program as Escape or Enter would. Lock-free, so
+// a signal handler may store it and another thread read it.
+extern std::atomic<bool> quitRequested;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// The one engine, made by runPlayer and never freed; null before.
+extern Synth* engine;
 
 // Builds the engine, opens the window, loads the song (it must have passed
 // checkSongImage), sets up sound, starts the song and runs the main loop until
@@ -19,6 +29,15 @@ extern volatile std::sig_atomic_t quitRequested;
 // sound output are never freed: the streaming thread runs on until the
 // process ends.
 int runPlayer(Platform& platform, const uint8_t* songImage);
+
+// Starts the song at tick 0 under engineLock, so that the streaming thread,
+// already running, never renders while the tick and read positions are reset:
+// the song starts on a block boundary.
+void startSong(SoundOutput& output, Sequencer& sequencer);
+
+// Until a quit key is down (or quitRequested), steps the marquee when due and
+// drains the message queue. Never sleeps.
+void runMainLoop(WindowSystem& windows, Marquee& marquee);
 
 // Drains the message queue without waiting, handing each message to the window
 // procedure.

@@ -17,7 +17,7 @@ namespace tickwave {
 namespace {
 
 extern "C" void onInterrupt(int) {
-  quitRequested = 1;
+  quitRequested.store(true);
 }
 
 // Ctrl-C ends the program as Enter does. The handler only stores the flag; it
