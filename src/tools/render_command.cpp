@@ -75,7 +75,7 @@ int runRender(const RenderOptions& options) {
   loadSong(reader, *synth);
   synth->sequencer->start();
   synth->heardChannels = channelsHeard(options);
-  synth->renderThreads = options.threads;
+  synth->setRenderThreads(options.threads);
   SampleConverter converter(*synth);
 
   const bool showProgress = isatty(STDERR_FILENO) != 0;
