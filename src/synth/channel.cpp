@@ -120,24 +120,4 @@ void Channel::finish(const float* y, float* out) {
   }
 }
 
-void Channel::render(RenderScratch& scratch, float* out) {
-  scratch.oscillatorBatch.clear();
-  const int count = startVoices(scratch);
-  scratch.oscillatorBatch.advance(scratch.sineTable);
-  VoiceFilterBatch<maxVoiceRows>& batch = scratch.voiceFilters;
-  batch.clear();
-  finishVoices(scratch);
-  batch.run();
-  float x[blockFrames];
-  if (!shapeFilterInput(batch, 0, count, x)) {
-    finish(nullptr, out);
-    return;
-  }
-  float y[blockFrames];
-  for (int j = 0; j < blockFrames; ++j) {
-    y[j] = flushDenormal(highPassFilter.processSample(lowPassFilter.processSample(x[j])));
-  }
-  finish(y, out);
-}
-
 }  // namespace tickwave

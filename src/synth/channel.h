@@ -47,15 +47,10 @@ struct Channel {
   Channel& operator=(const Channel&) = delete;
 
   void noteOn(int32_t note);
-  // Renders this channel alone; overwrites the 128 values of out. The engine
-  // runs the same stages below for all its channels together, so that the
-  // filters of every voice and every channel run side by side.
-  void render(RenderScratch& scratch, float* out);
-
   // 1. Each sounding voice, in voice order, starts its block and adds its
   //    oscillators to the batch; returns how many did. After the batch has
   //    advanced, finishVoices reads them in voice order (the order in which
-  //    they draw from the scratch noise generator) and adds each voice's filter
+  //    they draw from the noise generator) and adds each voice's filter
   //    and block to scratch.voiceFilters.
   int startVoices(RenderScratch& scratch);
   void finishVoices(RenderScratch& scratch);

@@ -396,11 +396,6 @@ void Oscillator::addSamples(const OscillatorBatch& batch, int row, const double*
   for (int j = 0; j < blockFrames; ++j) sum[j] = sum[j] + toSingle(scaledAmplitude[j] * s[j]);
 }
 
-void Oscillator::render(RenderScratch& scratch, float startFrequency, float frequencyStep,
-                        float startAmplitude, float amplitudeStep) {
-  renderUnison(this, 1, &startFrequency, &frequencyStep, startAmplitude, amplitudeStep, scratch);
-}
-
 int OscillatorBatch::add(Oscillator& osc, float startFrequency, float frequencyStep) {
   const int row = count++;
   const int k = chooseTable(osc, startFrequency);
@@ -428,20 +423,6 @@ void OscillatorBatch::advance(const float* sineTable, int first) {
   }
   if (fm.count != 0) advanceChunk<AdvanceFm>(fm, *this, sineTable);
   if (plain.count != 0) advanceChunk<AdvancePlain>(plain, *this);
-}
-
-void renderUnison(Oscillator* oscillators, int count, const float* startFrequency,
-                  const float* frequencyStep, float startAmplitude, float amplitudeStep,
-                  RenderScratch& scratch) {
-  OscillatorBatch& batch = scratch.oscillatorBatch;
-  batch.clear();
-  for (int o = 0; o < count; ++o) batch.add(oscillators[o], startFrequency[o], frequencyStep[o]);
-  batch.advance(scratch.sineTable);
-  double scaled[blockFrames];
-  scaleAmplitude(startAmplitude, amplitudeStep, scaled);
-  for (int o = 0; o < count; ++o) {
-    oscillators[o].addSamples(batch, o, scaled, scratch, scratch.voiceScratch.data());
-  }
 }
 
 void scaleAmplitude(float start, float step, double* scaled) {

@@ -24,9 +24,6 @@ struct Oscillator {
   float noiseLastPhase = 0;
   float noiseSlope = 0;
 
-  // Adds 64 samples into scratch.voiceScratch. Frequencies in Hz, steps per sample.
-  void render(RenderScratch& scratch, float startFrequency, float frequencyStep,
-              float startAmplitude, float amplitudeStep);
   // One noise value at the given read phase; draws a new value when the phase
   // has wrapped or moved back since the previous call.
   float noiseSample(RenderScratch& scratch, float readPhase);
@@ -47,13 +44,5 @@ struct Oscillator {
 // scaled[j] = 0.00025 * amplitude j, where the amplitude starts at start and
 // moves by step per sample, each step added in single precision.
 void scaleAmplitude(float start, float step, double* scaled);
-
-// Renders the first count oscillators of a voice into scratch.voiceScratch, one
-// after another, exactly as count calls of Oscillator::render would: oscillator
-// i starts at startFrequency[i] Hz and moves by frequencyStep[i] Hz per sample;
-// all share the amplitude ramp. Uses scratch.oscillatorBatch.
-void renderUnison(Oscillator* oscillators, int count, const float* startFrequency,
-                  const float* frequencyStep, float startAmplitude, float amplitudeStep,
-                  RenderScratch& scratch);
 
 }  // namespace tickwave

@@ -59,7 +59,7 @@ const float* Synth::renderBlock() {
 
   // Every sounding voice's oscillators advance together; their tables and
   // noise are then read channel by channel and voice by voice. Each channel
-  // starts where the channels before it leave the scratch noise generator, so
+  // starts where the channels before it leave the noise generator, so
   // the channels may be scratch out between two threads and still draw the same
   // values.
   const bool split = useWorker();

@@ -41,7 +41,7 @@ class Synth {
   RenderScratch scratch;
   // Channels left out of this mask still render exactly as in the full mix (their
   // echoes, filters and voices move on, and they take their values from the
-  // scratch noise generator) but add nothing to master or the reverb bus: a solo
+  // noise generator) but add nothing to master or the reverb bus: a solo
   // is exactly that channel's share of the mix, reverb included.
   ChannelMask heardChannels = allChannels;
 

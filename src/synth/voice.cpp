@@ -107,21 +107,6 @@ int32_t Voice::countNoiseDraws() const {
   return draws;
 }
 
-bool Voice::renderDry(RenderScratch& scratch) {
-  scratch.oscillatorBatch.clear();
-  if (!startBlock(scratch)) return false;
-  scratch.oscillatorBatch.advance(scratch.sineTable);
-  finishBlock(scratch);
-  return true;
-}
-
-void Voice::render(RenderScratch& scratch, float* voiceSum) {
-  if (!renderDry(scratch)) return;
-  for (int j = 0; j < blockFrames; ++j) {
-    voiceSum[j] = voiceSum[j] + filter.processSample(scratch.voiceScratch[j]);
-  }
-}
-
 void Voice::setPitchLfo(float increment, float depth) {
   const float h = toSingle(unisonCount * 0.5);
   for (int i = 0; i < maxUnison; ++i) {

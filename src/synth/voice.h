@@ -37,13 +37,7 @@ struct Voice {
   Voice();
   void start(int32_t noteNumber);
   void reset();
-  // Renders one block and adds it into voiceSum.
-  void render(RenderScratch& scratch, float* voiceSum);
-  // The first half of render: advances the envelopes and gate, leaves the
-  // oscillators' block in scratch.voiceScratch and retunes the filter for it.
-  // False, with nothing done, when the voice is idle.
-  bool renderDry(RenderScratch& scratch);
-  // renderDry in two halves around OscillatorBatch::advance, so an engine can
+  // A block in two halves around OscillatorBatch::advance, so an engine can
   // advance the oscillators of all its voices together. startBlock steps the
   // amplitude envelope, gate and pitch modulators and adds the oscillators to
   // scratch.oscillatorBatch (false, with nothing done but started cleared,
@@ -51,8 +45,8 @@ struct Voice {
   // finishBlock reads them into scratch.voiceScratch and retunes the filter.
   bool startBlock(RenderScratch& scratch);
   void finishBlock(RenderScratch& scratch);
-  // Between the two: how many values finishBlock will draw from the scratch
-  // noise generator.
+  // Between the two: how many values finishBlock will draw from the noise
+  // generator.
   int32_t countNoiseDraws() const;
   void setPitchLfo(float increment, float depth);
   void setPitchRamp(int32_t falling, float rate, float amount);

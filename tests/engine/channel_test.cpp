@@ -1,5 +1,5 @@
 // Voice assignment, the soft clip, pan, echo and the activity countdown of a channel.
-#include "synth/channel.h"
+#include "synth//channel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "support/part_render.h"
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 #include "synth/synth.h"
@@ -18,7 +19,7 @@ struct EngineChannel : ::testing::Test {
   std::unique_ptr<Synth> synth = std::make_unique<Synth>();
   Channel& channel = synth->channels[0];
   EngineBlock out{};
-  void render() { channel.render(synth->scratch, out.data()); }
+  void render() { testing::renderChannel(channel, synth->scratch, out.data()); }
 };
 
 TEST_F(EngineChannel, RepeatedNoteTakesANewVoiceAndReleasesTheOld) {

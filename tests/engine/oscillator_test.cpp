@@ -1,5 +1,5 @@
-// Table choice, phase handling with and without FM, and the scratch noise generator.
-#include "synth/oscillator.h"
+// Table choice, phase handling with and without FM, and the noise generator.
+#include "synth//oscillator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/part_render.h"
 #include "synth/channel.h"
 
 namespace tickwave {
@@ -43,7 +44,7 @@ TEST(Oscillator, ChoosesTheTableByStartFrequency) {
   for (const auto& c : cases) {
     NumberedTables t;
     t.osc.phase = 0.1f;
-    t.osc.render(t.scratch, c.hz, 0, 1.0f, 0);
+    testing::renderOscillator(t.osc, t.scratch, c.hz, 0, 1.0f, 0);
     EXPECT_EQ(t.scratch.voiceScratch[0], static_cast<float>(0.00025 * c.table)) << c.hz << " Hz";
   }
 }
@@ -57,14 +58,14 @@ TEST(Oscillator, ReadPositionProductIsExact) {
   const float phase = 0x1.007abap+1f;
   ASSERT_EQ(static_cast<int>(phase * 801.0f), 1605);
   t.osc.phase = phase;
-  t.osc.render(t.scratch, 100, 0, 1.0f, 0);
+  testing::renderOscillator(t.osc, t.scratch, 100, 0, 1.0f, 0);
   EXPECT_EQ(t.scratch.voiceScratch[0], static_cast<float>(0.00025 * 1604));
 }
 
 TEST(Oscillator, PlainPathKeepsFmPhaseAndWrapsPhaseIntoTwoToThree) {
   NumberedTables t;
   t.osc.fmPhase = 1234.0f;
-  t.osc.render(t.scratch, 1000, 0, 1.0f, 0);
+  testing::renderOscillator(t.osc, t.scratch, 1000, 0, 1.0f, 0);
   EXPECT_EQ(t.osc.fmPhase, 1234.0f);
   EXPECT_GE(t.osc.phase, 2.0f);
   EXPECT_LT(t.osc.phase, 3.0f);
@@ -79,7 +80,7 @@ TEST(Oscillator, DeepFmKeepsPhaseAndModulatorInRange) {
   t.osc.fmRatio = 0.37f;
   // Wherever the modulator sine is below -1/3 the phase steps backwards.
   for (int block = 0; block < 1000; ++block) {
-    t.osc.render(t.scratch, 300, 0, 1.0f, 0);
+    testing::renderOscillator(t.osc, t.scratch, 300, 0, 1.0f, 0);
     ASSERT_GE(t.osc.phase, 1.0f);
     ASSERT_LE(t.osc.phase, 3.0f);
     ASSERT_GE(t.osc.fmPhase, 0.0f);
