@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages tickwave needs to build and test, when missing.
-# Usage: scripts/install-deps.sh [build|test]
+# Usage: scripts/install-deps.sh [build|test|docs]
+# docs: what scripts/sound-design.sh needs to measure renders and draw its pictures.
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libcli11-dev libsdl2-dev libx11-dev
   libportsmf-dev)
 test_packages=(clang-format libgtest-dev libgmock-dev sox xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64)
+docs_packages=(sox python3-numpy python3-matplotlib)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
   packages+=("${test_packages[@]}")
+elif [[ "${1:-build}" == docs ]]; then
+  packages+=("${docs_packages[@]}")
 fi
 
 missing=()

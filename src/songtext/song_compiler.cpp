@@ -4,6 +4,7 @@
 #include "songtext/diagnostics.h"
 #include "songtext/song_expander.h"
 #include "songtext/song_parser.h"
+#include "songtext/song_warnings.h"
 
 namespace tickwave {
 
@@ -13,8 +14,10 @@ CompileResult compileSongText(std::string_view text, const std::string& fileName
   CompileResult result;
   // After parse errors the expander only checks the patterns that were read;
   // it lays out events for a text without errors.
-  result.song = expandSong(syntax, diagnostics);
+  SongEnds ends;
+  result.song = expandSong(syntax, diagnostics, &ends);
   result.errors = diagnostics.sorted();
+  if (result.ok()) result.warnings = findSongWarnings(syntax, result.song, ends, fileName);
   return result;
 }
 

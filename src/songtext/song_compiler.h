@@ -13,6 +13,8 @@ namespace tickwave {
 struct CompileResult {
   SongData song;                     // meaningful only without errors
   std::vector<CompileError> errors;  // in source order
+  // Found only in a text without errors; each message starts with "warning: ".
+  std::vector<CompileError> warnings;
 
   bool ok() const { return errors.empty(); }
 };

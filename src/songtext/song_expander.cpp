@@ -8,6 +8,7 @@
 
 #include "songtext/note_name.h"
 #include "songtext/song_text_format.h"
+#include "songtext/spelling.h"
 #include "songtext/tempo_map.h"
 
 namespace tickwave {
@@ -33,8 +34,8 @@ std::string quoted(const std::string& text) {
 
 class Expander {
  public:
-  Expander(const SongSyntax& syntax, Diagnostics& diagnostics)
-      : syntax_(syntax), d_(diagnostics), lengths_(syntax.patterns.size()) {
+  Expander(const SongSyntax& syntax, Diagnostics& diagnostics, SongEnds* ends)
+      : syntax_(syntax), d_(diagnostics), lengths_(syntax.patterns.size()), ends_(ends) {
     for (const TempoDef& tempo : syntax.tempos) tempo_.add(tempo.fromRow, tempo.ticksPerRow);
   }
 
@@ -105,8 +106,10 @@ class Expander {
     if (known.state == LengthState::Known) return known.rows;
     if (known.state != LengthState::Unknown) return std::nullopt;
     known.state = LengthState::Computing;
+    computing_.push_back(index);
     const PatternDef& def = syntax_.patterns[index];
     const std::optional<int64_t> body = sequenceLength(def.body);
+    computing_.pop_back();
     PatternLength& result = lengths_[index];
     if (!body) {
       result.state = LengthState::Failed;
@@ -134,12 +137,13 @@ class Expander {
         case ItemKind::Play: {
           const std::optional<size_t> index = findPattern(item.pattern);
           if (!index) {
-            d_.add(item.pos, "unknown pattern " + quoted(item.pattern));
+            d_.add(item.pos,
+                   "unknown pattern " + quoted(item.pattern) + patternSuggestion(item.pattern));
             ok = false;
             continue;
           }
           if (lengths_[*index].state == LengthState::Computing) {
-            d_.add(item.pos, "pattern " + quoted(item.pattern) + " plays itself");
+            d_.add(item.pos, loopMessage(*index));
             ok = false;
             continue;
           }
@@ -166,6 +170,23 @@ class Expander {
     }
     if (!ok) return std::nullopt;
     return furthest;
+  }
+
+  std::string patternSuggestion(const std::string& word) const {
+    std::vector<std::string_view> names;
+    for (const PatternDef& def : syntax_.patterns) names.push_back(def.name);
+    return didYouMean(word, names);
+  }
+
+  // "pattern "a" plays itself", or the whole loop: "patterns play each other
+  // in a loop: a -> b -> a".
+  std::string loopMessage(size_t index) const {
+    const auto start = std::find(computing_.begin(), computing_.end(), index);
+    if (computing_.end() - start == 1)
+      return "pattern " + quoted(syntax_.patterns[index].name) + " plays itself";
+    std::string chain;
+    for (auto i = start; i != computing_.end(); ++i) chain += syntax_.patterns[*i].name + " -> ";
+    return "patterns play each other in a loop: " + chain + syntax_.patterns[index].name;
   }
 
   void report(SourcePos pos, std::string message, const PlayFrame* frame) {
@@ -217,6 +238,17 @@ class Expander {
     e.data1 = data1;
     e.tick = tick;
     events.push_back(e);
+    if (ends_) recordEnd(kind, tick, item, frame);
+  }
+
+  void recordEnd(int kind, int32_t tick, const SequenceItem& item, const PlayFrame* frame) {
+    if (kind != paramStream) {
+      ends_->lastNoteTick = std::max(ends_->lastNoteTick.value_or(tick), tick);
+    } else if (!ends_->lastParamTick || tick >= *ends_->lastParamTick) {
+      ends_->lastParamTick = tick;
+      ends_->lastParamPos = item.pos;
+      ends_->lastParamPlayLine = frame ? frame->play->pos.line : 0;
+    }
   }
 
   std::optional<uint8_t> transposed(const SequenceItem& item, size_t i, int64_t transpose,
@@ -334,6 +366,8 @@ class Expander {
   Diagnostics& d_;
   TempoMap tempo_;
   std::vector<PatternLength> lengths_;
+  std::vector<size_t> computing_;  // the patterns whose lengths are being found, outermost first
+  SongEnds* ends_;
   const TrackDef* track_ = nullptr;
   std::array<std::vector<SongEvent>, eventKindCount> events_;
   int64_t expanded_ = 0;
@@ -344,8 +378,8 @@ class Expander {
 
 }  // namespace
 
-SongData expandSong(const SongSyntax& syntax, Diagnostics& diagnostics) {
-  return Expander(syntax, diagnostics).run();
+SongData expandSong(const SongSyntax& syntax, Diagnostics& diagnostics, SongEnds* ends) {
+  return Expander(syntax, diagnostics, ends).run();
 }
 
 }  // namespace tickwave

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "songtext/note_name.h"
+#include "songtext/presets.h"
 #include "songtext/song_text_format.h"
+#include "songtext/spelling.h"
 #include "songtext/tempo_map.h"
 #include "songtext/text_lexer.h"
 
@@ -64,20 +66,6 @@ bool isIdentifier(std::string_view text) {
   return true;
 }
 
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
-  if (needle.size() > haystack.size()) return false;
-  for (size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
-    size_t k = 0;
-    while (k < needle.size() && lower(haystack[i + k]) == lower(needle[k])) ++k;
-    if (k == needle.size()) return true;
-  }
-  return false;
-}
-
 std::optional<uint8_t> paramIndex(std::string_view name) {
   for (int i = 0; i < paramCount; ++i) {
     if (paramNames[i] == name) return static_cast<uint8_t>(i);
@@ -85,17 +73,8 @@ std::optional<uint8_t> paramIndex(std::string_view name) {
   return std::nullopt;
 }
 
-// " (did you mean LowpassCutoff?)" when exactly one parameter name contains the word.
 std::string paramSuggestion(std::string_view word) {
-  std::string_view found;
-  int matches = 0;
-  for (const std::string_view name : paramNames) {
-    if (word.size() >= 3 && containsIgnoringCase(name, word)) {
-      found = name;
-      ++matches;
-    }
-  }
-  return matches == 1 ? " (did you mean " + std::string(found) + "?)" : "";
+  return didYouMean(word, {paramNames.begin(), paramNames.end()});
 }
 
 // Shaped like a note name (letter, accidental, octave digits) whatever the range.
@@ -117,6 +96,22 @@ bool looksLikeNote(std::string_view text) {
   return letter && text.size() >= 3 && text.size() <= 4 && text.back() >= '0' && text.back() <= '9';
 }
 
+bool isNumber(const Token& t) {
+  return !t.quoted && parseInteger(t.text).has_value();
+}
+
+// A word that can begin a pattern or track item: where reading resumes after
+// an error, so that the rest of the line is still checked.
+bool startsItem(const Token& t) {
+  if (t.quoted) return false;
+  const std::string_view w = t.text;
+  for (const std::string_view keyword :
+       {"at", "set", "ramp", "play", "velocity", "on", "off", "."}) {
+    if (w == keyword) return true;
+  }
+  return w.rfind(".:", 0) == 0 || looksLikeNote(w);
+}
+
 SourcePos offsetPos(SourcePos pos, size_t offset) {
   return {pos.line, pos.column + static_cast<int>(offset)};
 }
@@ -129,6 +124,7 @@ class LineReader {
   const Token& peek() const { return line_.tokens[next_]; }
   const Token& take() { return line_.tokens[next_++]; }
   const Token& last() const { return line_.tokens[next_ == 0 ? 0 : next_ - 1]; }
+  size_t remaining() const { return line_.tokens.size() - next_; }
 
  private:
   const TokenLine& line_;
@@ -150,10 +146,11 @@ class Parser {
 
  private:
   // Skip: the body of a block whose header had an error, read past up to 'end'.
-  enum class Block { None, Instrument, Pattern, Track, Stream, Skip };
+  enum class Block { None, Instrument, Preset, Pattern, Track, Stream, Skip };
 
-  // A failed line is reported once and its remaining tokens are skipped: fail()
-  // unwinds to readLine, and nothing is thrown out of the parser.
+  // fail() reports a fault and unwinds to readLine, which skips the rest of
+  // the line, or to the loop over a line's items or values, which reads on
+  // after the faulty one. Nothing is thrown out of the parser.
   struct LineError {};
 
   [[noreturn]] void fail(SourcePos pos, std::string message) {
@@ -242,8 +239,8 @@ class Parser {
       }
       if (block_ == Block::None) return readTopLevel(r);
       if (!first.quoted && block_ != Block::Stream &&
-          (first.text == "tempo" || first.text == "instrument" || first.text == "pattern" ||
-           first.text == "track")) {
+          (first.text == "tempo" || first.text == "instrument" || first.text == "preset" ||
+           first.text == "pattern" || first.text == "track")) {
         // A new block where the open one has no 'end': report it, then go on.
         d_.add(blockPos_, blockName_ + " is not closed: 'end' is missing");
         block_ = Block::None;
@@ -253,7 +250,10 @@ class Parser {
         case Block::Skip:
           return;
         case Block::Instrument:
-          return readInstrumentValues(r);
+          return readInstrumentValues(r, song_.instruments.back().params,
+                                      &song_.instruments.back().valuePos);
+        case Block::Preset:
+          return readInstrumentValues(r, song_.presets.back().params, nullptr);
         case Block::Pattern:
           return readItems(r, song_.patterns.back().body);
         case Block::Track:
@@ -271,11 +271,12 @@ class Parser {
   void readTopLevel(LineReader& r) {
     const Token& word = r.take();
     if (!word.quoted && word.text == "tempo") return readTempo(r);
-    const bool block = !word.quoted && (word.text == "instrument" || word.text == "pattern" ||
-                                        word.text == "track");
+    const bool block = !word.quoted && (word.text == "instrument" || word.text == "preset" ||
+                                        word.text == "pattern" || word.text == "track");
     if (block) {
       try {
         if (word.text == "instrument") return readInstrumentHeader(r, word);
+        if (word.text == "preset") return readPresetHeader(r, word);
         if (word.text == "pattern") return readPatternHeader(r, word);
         return readTrackHeader(r, word);
       } catch (const LineError&) {
@@ -285,7 +286,7 @@ class Parser {
       }
     }
     fail(word.pos, "unknown statement " + quoted(word.text) +
-                       ": expected tempo, instrument, pattern or track");
+                       ": expected tempo, instrument, preset, pattern or track");
   }
 
   void readTempo(LineReader& r) {
@@ -336,13 +337,25 @@ class Parser {
     InstrumentDef def;
     def.pos = word.pos;
     def.channel = static_cast<int>(integer(need(r, "a channel"), "channel", 0, trackCount - 1));
-    if (!r.atEnd()) {
+    // instrument CHANNEL [NAME] [preset PRESET]; "preset" alone is a name.
+    const bool presetFirst = !r.atEnd() && isPresetWord(r.peek()) && r.remaining() == 2;
+    if (!r.atEnd() && !presetFirst) {
       const Token& name = r.take();
       if (name.text.size() > nameSize) {
         fail(name.pos, "an instrument name holds at most 16 bytes; this one has " +
                            std::to_string(name.text.size()));
       }
       std::copy(name.text.begin(), name.text.end(), def.name.begin());
+    }
+    if (!r.atEnd() && isPresetWord(r.peek())) {
+      r.take();
+      const Token& presetName = need(r, "a preset name");
+      const PresetDef& preset = findPreset(presetName);
+      def.params = preset.params;
+      // Without a name of its own the instrument takes the preset's.
+      if (presetFirst && preset.name.size() <= nameSize) {
+        std::copy(preset.name.begin(), preset.name.end(), def.name.begin());
+      }
     }
     expectEnd(r);
     for (const InstrumentDef& other : song_.instruments) {
@@ -356,21 +369,82 @@ class Parser {
     open(Block::Instrument, word.pos, "instrument " + std::to_string(def.channel));
   }
 
-  void readInstrumentValues(LineReader& r) {
-    InstrumentDef& def = song_.instruments.back();
-    while (!r.atEnd()) {
-      const Token& name = r.take();
-      const auto index = name.quoted ? std::nullopt : paramIndex(name.text);
-      if (!index)
-        fail(name.pos, "unknown parameter " + quoted(name.text) + paramSuggestion(name.text));
-      const uint8_t value = byteValue(need(r, "a value"), "value");
-      if (seenParams_[*index] != 0) {
-        fail(name.pos,
-             name.text + " is already set on line " + std::to_string(seenParams_[*index]));
-      }
-      seenParams_[*index] = name.pos.line;
-      def.params[*index] = value;
+  static bool isPresetWord(const Token& t) { return !t.quoted && t.text == "preset"; }
+
+  // The song's own presets first, then the library's.
+  const PresetDef& findPreset(const Token& name) {
+    for (const PresetDef& preset : song_.presets) {
+      if (!name.quoted && preset.name == name.text) return preset;
     }
+    if (!name.quoted) {
+      if (const PresetDef* preset = findBuiltinPreset(name.text)) return *preset;
+    }
+    std::vector<std::string_view> names;
+    for (const PresetDef& preset : song_.presets) names.push_back(preset.name);
+    for (const PresetDef& preset : builtinPresets()) names.push_back(preset.name);
+    fail(name.pos, "unknown preset " + quoted(name.text) + didYouMean(name.text, names) +
+                       "; tickwave presets lists them");
+  }
+
+  // NAME VALUE pairs. A faulty pair is reported and reading goes on at the
+  // next name, so that every fault of the line is reported.
+  void readInstrumentValues(LineReader& r, InstrumentParams& params,
+                            std::array<SourcePos, paramCount>* where) {
+    while (!r.atEnd()) {
+      try {
+        readInstrumentValue(r, params, where);
+      } catch (const LineError&) {
+        while (!r.atEnd() && isNumber(r.peek())) r.take();
+      }
+    }
+  }
+
+  void readInstrumentValue(LineReader& r, InstrumentParams& params,
+                           std::array<SourcePos, paramCount>* where) {
+    const Token& name = r.take();
+    const auto index = name.quoted ? std::nullopt : paramIndex(name.text);
+    if (!index)
+      fail(name.pos, "unknown parameter " + quoted(name.text) + paramSuggestion(name.text));
+    const uint8_t value = byteValue(need(r, "a value"), "value");
+    if (seenParams_[*index] != 0) {
+      fail(name.pos, name.text + " is already set on line " + std::to_string(seenParams_[*index]));
+    }
+    seenParams_[*index] = name.pos.line;
+    params[*index] = value;
+    if (where) (*where)[*index] = name.pos;
+  }
+
+  // preset NAME [NOTE[:ROWS]] ["DESCRIPTION"]: the note is the one that shows
+  // the preset off (tickwave presets NAME plays it).
+  void readPresetHeader(LineReader& r, const Token& word) {
+    PresetDef def;
+    def.pos = word.pos;
+    const Token& name = need(r, "a preset name");
+    if (name.quoted || !isIdentifier(name.text)) {
+      fail(name.pos,
+           "a preset name is a letter or '_' followed by letters, digits, '_', '-' or '.'; found " +
+               quoted(name.text));
+    }
+    def.name = name.text;
+    if (!r.atEnd() && !r.peek().quoted) {
+      const Token& noteToken = r.take();
+      SequenceItem item;
+      readNote(noteToken, item);
+      if (item.notes.size() != 1) fail(noteToken.pos, "a preset shows itself off with one note");
+      def.note = item.notes[0];
+      def.rows = item.rows;
+    }
+    if (!r.atEnd() && r.peek().quoted) def.description = r.take().text;
+    expectEnd(r);
+    for (const PresetDef& other : song_.presets) {
+      if (other.name == def.name) {
+        fail(name.pos, "preset " + quoted(def.name) + " is already defined on line " +
+                           std::to_string(other.pos.line));
+      }
+    }
+    song_.presets.push_back(std::move(def));
+    seenParams_.fill(0);
+    open(Block::Preset, word.pos, "preset " + quoted(name.text));
   }
 
   void readPatternHeader(LineReader& r, const Token& word) {
@@ -475,8 +549,16 @@ class Parser {
   }
 
   // Items run left to right; several may share a line.
+  // A faulty item is reported and reading goes on at the next word that
+  // starts an item, so that every fault of the line is reported.
   void readItems(LineReader& r, Sequence& body) {
-    while (!r.atEnd()) body.items.push_back(readItem(r));
+    while (!r.atEnd()) {
+      try {
+        body.items.push_back(readItem(r));
+      } catch (const LineError&) {
+        while (!r.atEnd() && !startsItem(r.peek())) r.take();
+      }
+    }
   }
 
   SequenceItem readItem(LineReader& r) {

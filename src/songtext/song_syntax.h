@@ -55,8 +55,21 @@ struct TempoDef {
 struct InstrumentDef {
   int channel = 0;
   SourcePos pos;
-  InstrumentParams params = defaultParams;  // with the block's values written in
+  InstrumentParams params = defaultParams;  // with the preset's and the block's values written in
   std::array<uint8_t, nameSize> name{};
+  // Where the block sets each value (line 0: not set, default or from the preset).
+  std::array<SourcePos, paramCount> valuePos{};
+};
+
+// A named instrument block that instruments can start from: the bytes it sets
+// over the default block, and the note that shows it off.
+struct PresetDef {
+  std::string name;
+  SourcePos pos;
+  InstrumentParams params = defaultParams;
+  uint8_t note = 36;  // C-4
+  int64_t rows = 8;   // the audition note's length
+  std::string description;
 };
 
 struct PatternDef {
@@ -82,6 +95,7 @@ struct TrackDef {
 struct SongSyntax {
   std::vector<TempoDef> tempos;
   std::vector<InstrumentDef> instruments;
+  std::vector<PresetDef> presets;
   std::vector<PatternDef> patterns;
   std::vector<TrackDef> tracks;
 };

@@ -12,6 +12,11 @@
 
 namespace tickwave {
 
+// Cut-offs set from a unit value (a filter envelope's output, a cut-off byte /
+// 255): cutoffHzPerUnit Hz per unit above cutoffFloorHz, computed in double.
+inline constexpr double cutoffHzPerUnit = 8'000;
+inline constexpr double cutoffFloorHz = 10;
+
 struct Biquad {
   float damping = 1.4f;  // r: smaller gives a sharper resonance at the cut-off
   float frequency = 0;   // Hz, as last passed to setFrequency

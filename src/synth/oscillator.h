@@ -27,21 +27,35 @@ struct Oscillator {
   // One noise value at the given read phase; draws a new value when the phase
   // has wrapped or moved back since the previous call.
   float noiseSample(RenderScratch& scratch, float readPhase);
-  // After batch.advance: reads this oscillator's table (and noise) at its lane's
+  // After batch.advance: reads this oscillator's table (and noise) at its row's
   // 64 phases and adds each sample, times scaledAmplitude[j], into sum.
   void addSamples(const OscillatorBatch& batch, int lane, const double* scaledAmplitude,
                   RenderScratch& scratch, float* sum);
 
-  // How many values the noise draws over the lane's block (0 with noise off):
+  // How many values the noise draws over the row's block (0 with noise off):
   // what addSamples will take from the shared generator.
   int32_t noiseDraws(const float* readPhase) const;
 
  private:
-  // Adds noiseSample at each of the 64 read phases to s.
+  // Adds noiseSample at each of the 64 read phases to s, exactly as 64 calls
+  // would, all at once (noise_block.cpp).
   void addNoise(RenderScratch& scratch, const float* readPhase, float* s);
 };
 
-// scaled[j] = 0.00025 * amplitude j, where the amplitude starts at start and
+// One row of the batch advanced through the block exactly as defined, one
+// sample at a time, whatever its values: each sample's read phase recorded,
+// the FM modulator stepped and wrapped into one sine period, the phase stepped
+// by the increment (times 1 + modulator * fmDepth with FM on) and wrapped into
+// 2..3 as fmod(phase, 1) + 2; the increment ramps by its step per sample.
+// OscillatorBatch::advance runs the ordinary rows side by side and every other
+// row through this.
+void advanceOscillatorRow(OscillatorBatch& batch, int row, const float* sineTable);
+
+// Engine units per unit of amplitude times table value (a double: the product
+// is formed in double).
+inline constexpr double oscillatorGain = 0.00025;
+
+// scaled[j] = oscillatorGain * amplitude j, where the amplitude starts at start and
 // moves by step per sample, each step added in single precision.
 void scaleAmplitude(float start, float step, double* scaled);
 

@@ -74,8 +74,8 @@ void Synth::placeNoise() {
     uint32_t draws = 0;
     for (int v = 0; v < voiceCount; ++v)
       draws += static_cast<uint32_t>(voiceDraws[c * voiceCount + v]);
-    // state * 16,807^draws, by squaring.
-    uint32_t factor = 16'807u;
+    // state * noiseMultiplier^draws, by squaring.
+    uint32_t factor = noiseMultiplier;
     for (uint32_t n = draws; n != 0; n >>= 1) {
       if (n & 1u) state = state * factor;
       factor = factor * factor;

@@ -18,6 +18,9 @@
 
 namespace tickwave {
 
+// The noise generator's state is multiplied by this (modulo 2^32) for each draw.
+inline constexpr uint32_t noiseMultiplier = 16'807;
+
 // Entries per sine period in the FM table.
 inline constexpr int32_t sinePeriod = 655'360;
 
@@ -30,7 +33,7 @@ inline constexpr int maxVoiceRows = 16 * 8;
 
 struct RenderScratch {
   const float* sineTable = sharedSineTable();
-  uint32_t noiseState = 1;  // multiplicative generator, times 16,807 per draw
+  uint32_t noiseState = 1;  // multiplicative generator, times noiseMultiplier per draw
   std::array<float, blockFrames> voiceScratch{};
   OscillatorBatch oscillatorBatch;
   VoiceFilterBatch<maxVoiceRows> voiceFilters;

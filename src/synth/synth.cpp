@@ -2,6 +2,7 @@
 #include "synth/synth.h"
 
 #include "synth/channel_mix_block.h"
+#include "synth/reverb_block.h"
 #include "synth/wavetable_builder.h"
 
 namespace tickwave {

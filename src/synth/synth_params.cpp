@@ -201,9 +201,9 @@ void Synth::applyFilterParams(int channel) {
   Channel& ch = channels[channel];
   ch.drive = toSingle((1 - static_cast<double>(unit(p[37]))) * 32);
   ch.distortionMix = unit(p[36]);
-  applyChannelFilter(ch.lowPassFilter, toSingle(static_cast<double>(unit(p[31])) * 8000 + 10),
+  applyChannelFilter(ch.lowPassFilter, toSingle(unit(p[31]) * cutoffHzPerUnit + cutoffFloorHz),
                      p[32]);
-  applyChannelFilter(ch.highPassFilter, toSingle(static_cast<double>(unit(p[33])) * 8000 * 4 + 10),
+  applyChannelFilter(ch.highPassFilter, toSingle(unit(p[33]) * cutoffHzPerUnit * 4 + cutoffFloorHz),
                      p[34]);
 }
 

@@ -68,7 +68,7 @@ bool Voice::startBlock(RenderScratch& scratch) {
     if (gateIndex == gateSteps) gateIndex = 0;
   }
   blockAmplitudeStep =
-      toSingle((static_cast<double>(lastAmplitude) - blockStartAmplitude) * 0.015625);
+      toSingle((static_cast<double>(lastAmplitude) - blockStartAmplitude) * perFrame);
 
   // Each oscillator's frequency ramps from last block's value to this block's.
   OscillatorBatch& batch = scratch.oscillatorBatch;
@@ -82,7 +82,7 @@ bool Voice::startBlock(RenderScratch& scratch) {
     const float f = pitch == lastPitch[i] ? f0 : toSingle(scratch.noteFrequencies(pitch));
     lastPitch[i] = pitch;
     lastFrequency[i] = f;
-    batch.add(oscillators[i], f0, toSingle((static_cast<double>(f) - f0) * 0.015625));
+    batch.add(oscillators[i], f0, toSingle((static_cast<double>(f) - f0) * perFrame));
   }
   return true;
 }
@@ -95,8 +95,7 @@ void Voice::finishBlock(RenderScratch& scratch) {
     oscillators[i].addSamples(*blockBatch, firstRow + i, scaledAmplitude, scratch,
                               scratch.voiceScratch.data());
   }
-  // 8000 Hz per unit of filter-envelope output, plus 10 Hz.
-  filter.setFrequency(toSingle(static_cast<double>(filterEnv.step(scratch.lfoSines)) * 8000 + 10));
+  filter.setFrequency(toSingle(filterEnv.step(scratch.lfoSines) * cutoffHzPerUnit + cutoffFloorHz));
 }
 
 int32_t Voice::countNoiseDraws() const {

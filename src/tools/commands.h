@@ -16,6 +16,8 @@ void addSongTextCommands(CLI::App& app);
 void addPlayCommand(CLI::App& app);
 // import: a MIDI file into a song text.
 void addImportCommand(CLI::App& app);
+// presets: the preset library, and one preset alone.
+void addPresetsCommand(CLI::App& app);
 
 // The player with the song at the path (the built-in song for an empty path).
 // Returns the exit code; 1 without opening anything when the song is invalid.

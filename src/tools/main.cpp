@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   tickwave::addSongTextCommands(app);
   tickwave::addPlayCommand(app);
   tickwave::addImportCommand(app);
+  tickwave::addPresetsCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -13,7 +13,9 @@
 #include "audio/sample_converter.h"
 #include "song/song_reader.h"
 #include "synth/synth.h"
+#include "tools/audio_file.h"
 #include "tools/commands.h"
+#include "tools/solo_mute.h"
 #include "tools/song_source.h"
 #include "tools/song_summary.h"
 
@@ -40,17 +42,17 @@ ChannelMask channelsHeard(const RenderOptions& options) {
   return mask;
 }
 
-// WAV unless the extension asks for FLAC or Ogg Vorbis.
-int fileFormat(const std::string& path) {
-  std::string ext = path.substr(path.find_last_of('.') + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  if (ext == "flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-  if (ext == "ogg") return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-  return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-}
-
 int runRender(const RenderOptions& options) {
+  const std::optional<int> format = audioFileFormat(options.output);
+  if (!format) {
+    std::fprintf(stderr, "tickwave render: %s\n",
+                 unwritableAudioFileMessage(options.output).c_str());
+    return 1;
+  }
+  for (const int c : soloedAndMuted(options.solo, options.mute))
+    std::fprintf(stderr,
+                 "tickwave render: warning: channel %d is both soloed and muted: it is not heard\n",
+                 c);
   std::string error;
   const auto source = loadSongSource(options.song, error);
   if (!source) {
@@ -63,7 +65,7 @@ int runRender(const RenderOptions& options) {
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = 2;
-  info.format = fileFormat(options.output);
+  info.format = *format;
   SNDFILE* file = sf_open(options.output.c_str(), SFM_WRITE, &info);
   if (!file) {
     std::fprintf(stderr, "tickwave render: %s: %s\n", options.output.c_str(), sf_strerror(nullptr));

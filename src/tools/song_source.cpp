@@ -1,6 +1,7 @@
 // Where a command's song comes from: a file named on the command line or the built-in image.
 #include "tools/song_source.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -9,6 +10,7 @@
 #include "songtext/song_compiler.h"
 #include "songtext/song_image_codec.h"
 #include "songtext/song_text_format.h"
+#include "songtext/song_warnings.h"
 
 namespace tickwave {
 
@@ -30,10 +32,11 @@ std::optional<SongSource> loadSongSource(const std::string& path, std::string& e
       return std::nullopt;
     }
   }
-  if (isSongText(source.image.data(), source.image.size())) {
-    const std::string_view text(reinterpret_cast<const char*>(source.image.data()),
-                                source.image.size());
-    const CompileResult result = compileSongText(text, source.name);
+  const bool text = isSongText(source.image.data(), source.image.size());
+  if (text) {
+    const std::string_view chars(reinterpret_cast<const char*>(source.image.data()),
+                                 source.image.size());
+    const CompileResult result = compileSongText(chars, source.name);
     if (!result.ok()) {
       // One line: the first error, which names the file, line and column.
       error = result.errors[0].toString();
@@ -43,12 +46,19 @@ std::optional<SongSource> loadSongSource(const std::string& path, std::string& e
       }
       return std::nullopt;
     }
+    for (const CompileError& w : result.warnings)
+      std::fprintf(stderr, "%s\n", w.toString().c_str());
     source.image = encodeSongImage(result.song);
   }
   const std::string problem = checkSongImage(source.image.data(), source.image.size());
   if (!problem.empty()) {
     error = source.name + ": " + problem;
     return std::nullopt;
+  }
+  if (!text) {
+    const SongData song = decodeSongImage(source.image.data(), source.image.size());
+    for (const std::string& w : findImageWarnings(song))
+      std::fprintf(stderr, "%s: %s\n", source.name.c_str(), w.c_str());
   }
   return source;
 }

@@ -14,7 +14,9 @@ struct SongSource {
 };
 
 // Reads and checks the song. An empty path gives the built-in song. On failure
-// returns nothing and puts a one-line message, naming the file, in error.
+// returns nothing and puts a one-line message, naming the file, in error. The
+// warnings of a song text go to standard error as file:line:column lines, those
+// of a song image as file lines.
 std::optional<SongSource> loadSongSource(const std::string& path, std::string& error);
 
 }  // namespace tickwave

@@ -30,6 +30,7 @@ int runCompile(const CompileOptions& options) {
   }
   const CompileResult result = compileSongText(text, options.song);
   for (const CompileError& e : result.errors) std::fprintf(stderr, "%s\n", e.toString().c_str());
+  for (const CompileError& w : result.warnings) std::fprintf(stderr, "%s\n", w.toString().c_str());
   if (!result.ok()) return 1;
   const std::vector<uint8_t> image = encodeSongImage(result.song);
   if (!writeFileBytes(options.output, std::string(image.begin(), image.end()), error)) {

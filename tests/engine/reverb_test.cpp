@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "synth/reverb_block.h"
+
 namespace tickwave {
 namespace {
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "songtext/song_compiler.h"
 
@@ -34,7 +35,8 @@ TEST(CompileErrors, EachNamesFileLineColumnAndFault) {
        "bad.twsong:4:3: unknown item \"foo\": expected a note such as C-3, '.', or at, set, ramp, "
        "play, "
        "velocity, on, off"},
-      {head + "track 0\n  set Cutof 3\nend\n", "bad.twsong:4:7: unknown parameter \"Cutof\""},
+      {head + "track 0\n  set Cutof 3\nend\n",
+       "bad.twsong:4:7: unknown parameter \"Cutof\" (did you mean LowpassCutoff?)"},
       {head + "instrument 0\n  lowpasscutoff 5\nend\n",
        "bad.twsong:4:3: unknown parameter \"lowpasscutoff\" (did you mean LowpassCutoff?)"},
       {head + "instrument 0\n  Waveform 256\nend\n",
@@ -48,14 +50,20 @@ TEST(CompileErrors, EachNamesFileLineColumnAndFault) {
       {head + "instrument 0 \"a\\q\"\nend\n",
        "bad.twsong:3:16: unknown escape in a string: use \\\\, \\\" or \\x and two hex digits"},
       {head + "track 0\n  play nope\nend\n", "bad.twsong:4:3: unknown pattern \"nope\""},
+      {head + "pattern a\n  play a\nend\n", "bad.twsong:4:3: pattern \"a\" plays itself"},
       {head + "pattern a\n  play b\nend\npattern b\n  play a\nend\n",
-       "bad.twsong:7:3: pattern \"a\" plays itself"},
+       "bad.twsong:7:3: patterns play each other in a loop: a -> b -> a"},
+      {head + "instrument 0 preset kik\nend\n",
+       "bad.twsong:3:21: unknown preset \"kik\" (did you mean kick?); tickwave presets lists them"},
+      {head + "preset a C-3+E-3\nend\n",
+       "bad.twsong:3:10: a preset shows itself off with one note"},
       {head + "track 0\n  C-3\n", "bad.twsong:3:1: track 0 is not closed: 'end' is missing"},
       {head + "end\n", "bad.twsong:3:1: 'end' without an open block"},
       {head + "track 0\nend\ntrack 0\nend\n",
        "bad.twsong:5:1: track 0 is already defined on line 3"},
       {head + "song 1\n",
-       "bad.twsong:3:1: unknown statement \"song\": expected tempo, instrument, pattern or track"},
+       "bad.twsong:3:1: unknown statement \"song\": expected tempo, instrument, preset, pattern or "
+       "track"},
       {head + "tempo fast bpm\n",
        "bad.twsong:3:7: expected a tempo in beats per minute, found \"fast\""},
       {head + "tempo 10 ticks per row\n",
@@ -101,9 +109,41 @@ TEST(CompileErrors, SeveralAtOnce) {
       "end\n",
       "multi.twsong");
   ASSERT_EQ(result.errors.size(), 3u);
-  EXPECT_EQ(result.errors[0].toString(), "multi.twsong:4:3: unknown parameter \"Wavefrom\"");
+  EXPECT_EQ(result.errors[0].toString(),
+            "multi.twsong:4:3: unknown parameter \"Wavefrom\" (did you mean Waveform?)");
   EXPECT_EQ(result.errors[1].toString(), "multi.twsong:7:7: unknown note name \"X-9\"");
   EXPECT_EQ(result.errors[2].toString(), "multi.twsong:11:3: unknown pattern \"q\"");
+}
+
+// A line with several faults has each reported; reading goes on at the next
+// item or parameter name, so the words of a faulty item raise nothing more.
+TEST(CompileErrors, EveryFaultOfALine) {
+  const std::string head = "tickwave song 1\ntempo 10 ticks per row\n";
+  const struct {
+    std::string text;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {head + "track 0\n  C-3 H-3 E-3:0 ramp Cutof 1 to 5 over 4 play nope x2 Q-1\nend\n",
+       {"bad.twsong:4:7: unknown note name \"H-3\"",
+        "bad.twsong:4:15: length 0 is outside 1 to 4294967295",
+        "bad.twsong:4:22: unknown parameter \"Cutof\" (did you mean LowpassCutoff?)",
+        "bad.twsong:4:42: unknown pattern \"nope\"", "bad.twsong:4:55: unknown note name \"Q-1\""}},
+      {head + "instrument 0\n  Cutoff 40 Wavefrom 1 Waveform 300 Noise 1 Noise 2\nend\n",
+       {"bad.twsong:4:3: unknown parameter \"Cutoff\" (did you mean LowpassCutoff?)",
+        "bad.twsong:4:13: unknown parameter \"Wavefrom\" (did you mean Waveform?)",
+        "bad.twsong:4:33: value 300 is outside 0 to 255",
+        "bad.twsong:4:45: Noise is already set on line 4"}},
+      {head + "pattern groove\n  C-3\nend\ntrack 0\n  play grove play Groove play grooves\nend\n",
+       {"bad.twsong:7:3: unknown pattern \"grove\" (did you mean groove?)",
+        "bad.twsong:7:14: unknown pattern \"Groove\" (did you mean groove?)",
+        "bad.twsong:7:26: unknown pattern \"grooves\" (did you mean groove?)"}},
+  };
+  for (const auto& c : cases) {
+    const CompileResult result = compileSongText(c.text, "bad.twsong");
+    std::vector<std::string> errors;
+    for (const CompileError& e : result.errors) errors.push_back(e.toString());
+    EXPECT_EQ(errors, c.errors) << c.text;
+  }
 }
 
 }  // namespace
