@@ -25,27 +25,32 @@ void Synth::applyAllParams(int channel) {
 void Synth::dispatchDueEvents() {
   DueEvent e;
   while (sequencer->nextDueEvent(e)) {
-    Channel& channel = channels[e.track];
     switch (e.kind) {
       case EventKind::NoteOn:
-        channel.noteOn(e.data0);
-        if (listener.notify) listener.notify(listener.userData, 1, e.track, e.data0);
+        noteOn(e.track, e.data0);
         break;
-      case EventKind::NoteOff: {
-        // Releases whatever the recorded voice plays now, whatever its stage.
-        int32_t& voice = channel.noteVoice[e.data0];
-        if (voice != -1) {
-          channel.voices[voice].ampEnv.release();
-          voice = -1;
-        }
-        if (listener.notify) listener.notify(listener.userData, 0, e.track, e.data0);
+      case EventKind::NoteOff:
+        noteOff(e.track, e.data0);
         break;
-      }
       case EventKind::ParamChange:
         setParameter(e.track, e.data0, e.data1);
         break;
     }
   }
+}
+
+void Synth::noteOn(int channel, uint8_t note) {
+  channels[channel].noteOn(note);
+  if (listener.notify) listener.notify(listener.userData, 1, channel, note);
+}
+
+void Synth::noteOff(int channel, uint8_t note) {
+  int32_t& voice = channels[channel].noteVoice[note];
+  if (voice != -1) {
+    channels[channel].voices[voice].ampEnv.release();
+    voice = -1;
+  }
+  if (listener.notify) listener.notify(listener.userData, 0, channel, note);
 }
 
 const float* Synth::renderBlock() {

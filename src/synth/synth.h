@@ -61,6 +61,15 @@ class Synth {
   // the next call.
   const float* renderBlock();
   void dispatchDueEvents();
+  // A note-on event on channel 0 to 15, note 0 to 255, as a song delivers it:
+  // the note's last voice is released and an idle voice (or voice 0) starts it.
+  void noteOn(int channel, uint8_t note);
+  // A note-off event: releases whatever the voice last given the note plays
+  // now, whatever its stage; nothing when the note holds no voice.
+  void noteOff(int channel, uint8_t note);
+  // Whether the note holds a voice: it was given one and has had no note-off
+  // since (its voice may have been taken over by another note).
+  bool noteHeld(int channel, uint8_t note) const { return channels[channel].noteVoice[note] != -1; }
   // Stores one byte of a channel's block and runs its group's setter. Indices 0
   // and above 45 are ignored.
   void setParameter(int channel, int index, uint8_t value);

@@ -14,6 +14,8 @@ void addInfoCommand(CLI::App& app);
 // compile and decompile: song text to song image and back.
 void addSongTextCommands(CLI::App& app);
 void addPlayCommand(CLI::App& app);
+// import: a MIDI file into a song text.
+void addImportCommand(CLI::App& app);
 // presets: the preset library, and one preset alone.
 void addPresetsCommand(CLI::App& app);
 

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   tickwave::addInfoCommand(app);
   tickwave::addSongTextCommands(app);
   tickwave::addPlayCommand(app);
+  tickwave::addImportCommand(app);
   tickwave::addPresetsCommand(app);
   try {
     app.parse(argc, argv);
