@@ -1,6 +1,7 @@
 // The player's life on the main thread: start-up, the main loop with its marquee, shutdown.
 #include "app/player.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -50,6 +51,16 @@ void marqueeStepIfDue(Marquee& marquee, WindowSystem& windows) {
   windows.setWindowText(appWindow, marquee.titleText.data());
 }
 
+// Never sleeps: polls the clock, the message queue and the source without pause.
+void runMainLoop(Platform& platform, Marquee& marquee, PlayerSource* source) {
+  marquee.lastStepTime = 0;
+  while (!quitKeyDown()) {
+    marqueeStepIfDue(marquee, platform.windows);
+    pumpMessages(platform.windows);
+    if (source && source->poll) source->poll();
+  }
+}
+
 }  // namespace
 
 void pumpMessages(WindowSystem& windows) {
@@ -83,15 +94,32 @@ int runPlayer(Platform& platform, const uint8_t* songImage) {
   player->engine->sequencer->start();
   engineLock.leave();
 
-  marquee.lastStepTime = 0;
-  // Never sleeps: polls the clock and the message queue without pause.
-  while (!quitKeyDown()) {
-    marqueeStepIfDue(marquee, platform.windows);
-    pumpMessages(platform.windows);
-  }
+  runMainLoop(platform, marquee, nullptr);
 
   // playing is atomic: the streaming thread's scan sees the store without a lock.
   player->engine->sequencer->stop();
+  destroyAppWindow(platform.windows);
+  return 0;
+}
+
+int runPlayer(Platform& platform, PlayerSource& source) {
+  player = new PlayerState;
+  createAppWindow(platform.windows);
+  player->soundOutput = new SoundOutput(platform.sound, platform.threads);
+  setUpSound(*player->soundOutput, source.fill, appWindow);
+
+  const auto credits = creditsLine();
+  Marquee marquee(credits.data());
+  std::printf("Playing, press enter to quit\n");
+  runMainLoop(platform, marquee, &source);
+
+  // Silence from here on: the streaming thread runs until the process ends.
+  CriticalSection& engineLock = *player->soundOutput->engineLock;
+  engineLock.enter();
+  player->soundOutput->fillCallback = [](int16_t* samples, int32_t frames) {
+    std::fill(samples, samples + 2 * frames, int16_t{0});
+  };
+  engineLock.leave();
   destroyAppWindow(platform.windows);
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 
 #include "platform/platform.h"
 
@@ -19,6 +20,18 @@ extern volatile std::sig_atomic_t quitRequested;
 // sound output are never freed: the streaming thread runs on until the
 // process ends.
 int runPlayer(Platform& platform, const uint8_t* songImage);
+
+// What the player plays when it does not play a song image from its first
+// tick: the command line's ranges, loops and watched files.
+struct PlayerSource {
+  // Writes two samples (left, right) per frame; on the streaming thread.
+  std::function<void(int16_t* samples, int32_t frames)> fill;
+  // Called on every pass of the main loop (which never sleeps).
+  std::function<void()> poll;
+};
+
+// runPlayer with the samples of source instead of an engine of its own.
+int runPlayer(Platform& platform, PlayerSource& source);
 
 // Drains the message queue without waiting, handing each message to the window
 // procedure.

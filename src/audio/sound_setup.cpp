@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "audio/sample_converter.h"
 #include "audio/stream_thread.h"
@@ -10,9 +11,15 @@
 namespace tickwave {
 
 void setUpSound(SoundOutput& output, SampleConverter& converter, WindowHandle window) {
-  output.fillCallback = [&converter](int16_t* samples, int32_t frames) {
-    converter.convertSamples(samples, frames);
-  };
+  setUpSound(
+      output,
+      [&converter](int16_t* samples, int32_t frames) { converter.convertSamples(samples, frames); },
+      window);
+}
+
+void setUpSound(SoundOutput& output, std::function<void(int16_t*, int32_t)> fill,
+                WindowHandle window) {
+  output.fillCallback = std::move(fill);
   std::printf("Using Direct Sound\n");
   output.engineLock = output.threads.createCriticalSection();
 
@@ -24,7 +31,8 @@ void setUpSound(SoundOutput& output, SampleConverter& converter, WindowHandle wi
   std::printf("OK\n");
 
   std::printf("  Setting cooperative level DSSCL_PRIORITY:");
-  const SoundResult level = output.soundDevice->setCooperativeLevel(window, cooperativeLevelPriority);
+  const SoundResult level =
+      output.soundDevice->setCooperativeLevel(window, cooperativeLevelPriority);
   std::printf(level != soundOk ? " FAILED\n" : " OK\n");
 
   if (!createSoundBuffer(output)) return;
@@ -56,8 +64,8 @@ int createSoundBuffer(SoundOutput& output) {
                               .format = &output.waveFormat};
 
   std::printf("  Creating sound buffers:");
-  if (soundFailed(output.soundDevice->createSoundBuffer(output.bufferDescription,
-                                                        &output.soundBuffer))) {
+  if (soundFailed(
+          output.soundDevice->createSoundBuffer(output.bufferDescription, &output.soundBuffer))) {
     std::printf(" FAILED\n");
     output.soundBuffer = nullptr;
     return 0;

@@ -15,6 +15,7 @@ CompileResult compileSongText(std::string_view text, const std::string& fileName
   // it lays out events for a text without errors.
   result.song = expandSong(syntax, diagnostics);
   result.errors = diagnostics.sorted();
+  result.timing = songTiming(syntax);
   return result;
 }
 

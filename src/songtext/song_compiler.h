@@ -7,12 +7,14 @@
 
 #include "songtext/compile_error.h"
 #include "songtext/song_data.h"
+#include "songtext/song_timing.h"
 
 namespace tickwave {
 
 struct CompileResult {
   SongData song;                     // meaningful only without errors
   std::vector<CompileError> errors;  // in source order
+  SongTiming timing;                 // where its rows and bars fall
 
   bool ok() const { return errors.empty(); }
 };

@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
   tickwave::addInfoCommand(app);
   tickwave::addSongTextCommands(app);
   tickwave::addPlayCommand(app);
+  tickwave::addEventsCommand(app);
+  tickwave::addAuditionCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
