@@ -52,9 +52,55 @@ void forKeptPieces(const Channel& channel, Copy copy) {
   copy(from, sizeof(Channel) - from);
 }
 
-const float* repoint(const float* p, const float* oldBase, const float* newBase) {
-  if (p == nullptr) return p;
-  return newBase + (p - oldBase);
+// Where a byte of a Channel lies in a snapshot's body: its offset less the
+// skipped parts before it.
+size_t bodyOffset(const Channel& channel, const void* field) {
+  const size_t offset = static_cast<size_t>(static_cast<const std::byte*>(field) -
+                                            reinterpret_cast<const std::byte*>(&channel));
+  size_t skippedBefore = 0;
+  for (const ByteRange& skipped : skippedRanges(channel)) {
+    if (skipped.offset < offset) skippedBefore += skipped.size;
+  }
+  return offset - skippedBefore;
+}
+
+// Calls visit(slot) for every pointer into the channel's tables: its own and
+// those of every oscillator of every voice.
+template <typename Channel_, typename Visit>
+void forTablePointers(Channel_& channel, Visit visit) {
+  for (auto& table : channel.tables) visit(table);
+  for (auto& voice : channel.voices) {
+    for (auto& oscillator : voice.oscillators) {
+      for (auto& table : oscillator.tables) visit(table);
+    }
+  }
+}
+
+// A table pointer as it is stored: 0 for none, else 1 + its offset in floats
+// from the start of the channel's table storage.
+uintptr_t tableOffset(const float* p, const float* base) {
+  return p == nullptr ? 0 : static_cast<uintptr_t>(p - base) + 1;
+}
+
+const float* tableAt(uintptr_t offset, const float* base) {
+  return offset == 0 ? nullptr : base + (offset - 1);
+}
+
+// The samples up to the last that is not +0.
+std::vector<float> usedSamples(const float* samples, int32_t count) {
+  int32_t end = count;
+  while (end > 0) {
+    uint32_t bits;
+    std::memcpy(&bits, samples + end - 1, sizeof bits);
+    if (bits != 0) break;
+    --end;
+  }
+  return {samples, samples + end};
+}
+
+void putSamples(const std::vector<float>& saved, int32_t cleared, float* samples) {
+  std::copy(saved.begin(), saved.end(), samples);
+  std::fill(samples + saved.size(), samples + cleared, 0.0f);
 }
 
 template <typename T>
@@ -82,11 +128,18 @@ EngineSnapshot::EngineSnapshot(const Synth& synth) {
     forKeptPieces(channel, [&](size_t offset, size_t size) {
       saved.body.insert(saved.body.end(), base + offset, base + offset + size);
     });
-    saved.echoLeft.assign(channel.delayLeft.buffer.begin(),
-                          channel.delayLeft.buffer.begin() + channel.delayLeft.cleared);
-    saved.echoRight.assign(channel.delayRight.buffer.begin(),
-                           channel.delayRight.buffer.begin() + channel.delayRight.cleared);
-    saved.tableBase = channel.tableStorage.data();
+    const float* tableBase = channel.tableStorage.data();
+    forTablePointers(channel, [&](const auto& slot) {
+      const uintptr_t offset = tableOffset(slot, tableBase);
+      std::memcpy(saved.body.data() + bodyOffset(channel, &slot), &offset, sizeof offset);
+    });
+    for (const Voice& voice : channel.voices) {
+      // Set again when the voice starts a block; where it pointed is no state.
+      const OscillatorLanes* none = nullptr;
+      std::memcpy(saved.body.data() + bodyOffset(channel, &voice.blockLanes), &none, sizeof none);
+    }
+    saved.echoLeft = usedSamples(channel.delayLeft.buffer.data(), channel.delayLeft.cleared);
+    saved.echoRight = usedSamples(channel.delayRight.buffer.data(), channel.delayRight.cleared);
   }
   append(engineBytes_, synth.reverbs);
   append(engineBytes_, synth.reverbSend);
@@ -109,19 +162,14 @@ void EngineSnapshot::restore(Synth& synth) const {
       std::memcpy(base + offset, from, size);
       from += size;
     });
-    std::copy(saved.echoLeft.begin(), saved.echoLeft.end(), channel.delayLeft.buffer.begin());
-    std::copy(saved.echoRight.begin(), saved.echoRight.end(), channel.delayRight.buffer.begin());
-    const float* newBase = channel.tableStorage.data();
-    for (float*& table : channel.tables) {
-      table = const_cast<float*>(repoint(table, saved.tableBase, newBase));
-    }
-    for (Voice& voice : channel.voices) {
-      voice.blockLanes = nullptr;  // set again when the voice starts a block
-      for (Oscillator& oscillator : voice.oscillators) {
-        for (const float*& table : oscillator.tables)
-          table = repoint(table, saved.tableBase, newBase);
-      }
-    }
+    putSamples(saved.echoLeft, channel.delayLeft.cleared, channel.delayLeft.buffer.data());
+    putSamples(saved.echoRight, channel.delayRight.cleared, channel.delayRight.buffer.data());
+    float* tableBase = channel.tableStorage.data();
+    forTablePointers(channel, [&](auto& slot) {
+      uintptr_t offset;
+      std::memcpy(&offset, &slot, sizeof offset);
+      slot = const_cast<std::remove_reference_t<decltype(slot)>>(tableAt(offset, tableBase));
+    });
   }
   const std::byte* from = engineBytes_.data();
   from = take(from, synth.reverbs);

@@ -47,14 +47,14 @@ class EngineSnapshot {
   int64_t tick_ = 0;
   Sequencer::PerStream readIndex_{};
   bool playing_ = false;
-  // Every channel's bytes but its wavetables and the unused tail of its
-  // echo lines: pieces of the Channel in order, then the two echo lines'
-  // used samples.
+  // Every channel's bytes but its wavetables and the echo lines: the pieces
+  // of the Channel in order, its table pointers as offsets into its tables,
+  // then the echo lines' used samples up to the last that is not +0 (the
+  // rest of the used part is +0).
   struct ChannelBytes {
     std::vector<std::byte> body;
     std::vector<float> echoLeft;
     std::vector<float> echoRight;
-    const float* tableBase = nullptr;  // where the tables lived, to re-point them
   };
   std::array<ChannelBytes, 16> channels_;
   std::vector<std::byte> engineBytes_;  // reverbs, sends, parameters, outputs

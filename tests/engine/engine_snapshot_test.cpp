@@ -73,7 +73,7 @@ TEST(EngineSnapshot, HoldsOnlyTheUsedPartOfTheEchoLines) {
   runTo(*synth, 50'000);
   const EngineSnapshot snapshot(*synth);
   // Sixteen full echo pairs would be 28 MB.
-  EXPECT_LT(snapshot.bytes(), 8'000'000u);
+  EXPECT_LT(snapshot.bytes(), 2'000'000u);
   EXPECT_GT(snapshot.bytes(), sizeof(Reverb) * 2);
 }
 
