@@ -26,7 +26,7 @@ void addAuditionCommand(CLI::App& app);
 int runPlay(const std::string& songPath);
 
 // The player with a playback (and the file it watches, or null), both kept
-// until the process ends; ends by itself after a range without a loop.
+// until the process ends; after a range without a loop it plays silence.
 int playPlayback(SongPlayback& playback, SongWatcher* watcher);
 
 }  // namespace tickwave

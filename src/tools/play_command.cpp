@@ -67,30 +67,21 @@ bool plainPlay(const PlayOptions& options) {
          !options.watch && options.channels.solo.empty() && options.channels.mute.empty();
 }
 
-// Polls the watched file every 50 ms, and ends the player 300 ms (the sound
-// buffer's length and more) after a range without a loop has run out.
-class PlaybackPoll {
+// Looks at the watched file every 50 ms (the main loop never sleeps).
+class WatchPoll {
  public:
-  PlaybackPoll(SongPlayback& playback, SongWatcher* watcher)
-      : playback_(playback), watcher_(watcher) {}
+  explicit WatchPoll(SongWatcher& watcher) : watcher_(watcher) {}
 
   void operator()() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastLook_ < std::chrono::milliseconds(50)) return;
     lastLook_ = now;
-    if (watcher_) {
-      for (const std::string& line : watcher_->poll()) std::printf("%s\n", line.c_str());
-    }
-    if (!playback_.ended()) return;
-    if (!endSeen_) endSeen_ = now;
-    if (now - *endSeen_ > std::chrono::milliseconds(300)) quitRequested = 1;
+    for (const std::string& line : watcher_.poll()) std::printf("%s\n", line.c_str());
   }
 
  private:
-  SongPlayback& playback_;
-  SongWatcher* watcher_;
+  SongWatcher& watcher_;
   std::chrono::steady_clock::time_point lastLook_{};
-  std::optional<std::chrono::steady_clock::time_point> endSeen_;
 };
 
 int playRange(const PlayOptions& options) {
@@ -125,7 +116,7 @@ int playPlayback(SongPlayback& playback, SongWatcher* watcher) {
   Platform platform = startPlatform();
   PlayerSource player;
   player.fill = [&playback](int16_t* samples, int32_t frames) { playback.fill(samples, frames); };
-  player.poll = PlaybackPoll(playback, watcher);
+  if (watcher) player.poll = WatchPoll(*watcher);
   return runPlayer(platform, player);
 }
 
