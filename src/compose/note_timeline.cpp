@@ -20,10 +20,10 @@ namespace {
 // when every stream is done.
 int64_t nextDueTick(const Sequencer& sequencer) {
   int64_t next = std::numeric_limits<int64_t>::max();
-  for (int kind = NoteOn; kind <= ParamChange; ++kind) {
+  for (const EventKind kind : eventKinds) {
     for (int t = 0; t < trackCount; ++t) {
-      const int32_t index = sequencer.readIndex[kind - 1][t];
-      if (index >= sequencer.eventCount[kind - 1][t]) continue;
+      const int32_t index = sequencer.readIndex[streamIndex(kind)][t];
+      if (index >= sequencer.eventCount[streamIndex(kind)][t]) continue;
       next = std::min<int64_t>(
           next, std::max<int64_t>(sequencer.event(kind, t, index).tick, sequencer.currentTick));
     }
@@ -31,8 +31,8 @@ int64_t nextDueTick(const Sequencer& sequencer) {
   return next;
 }
 
-const char* kindName(uint8_t kind) {
-  return kind == NoteOn ? "note-on" : kind == NoteOff ? "note-off" : "param";
+const char* kindName(EventKind kind) {
+  return kind == EventKind::NoteOn ? "note-on" : kind == EventKind::NoteOff ? "note-off" : "param";
 }
 
 struct Fields {
@@ -47,7 +47,7 @@ Fields fieldsOf(const DeliveredEvent& e, const SongTiming& timing) {
   std::snprintf(text, sizeof text, "%.6f", static_cast<double>(e.block) * blockFrames / sampleRate);
   f.seconds = text;
   if (timing.hasRows()) f.bar = formatBarBeat(timing.barBeatAt(e.block));
-  if (e.kind != ParamChange) {
+  if (e.kind != EventKind::ParamChange) {
     f.note = noteName(e.data0);
   } else if (e.data0 < paramCount) {
     f.note = std::string(paramNames[e.data0]);
@@ -70,7 +70,7 @@ std::vector<DeliveredEvent> deliveredEvents(const std::vector<uint8_t>& image) {
     sequencer.currentTick = tick;
     DueEvent due;
     while (sequencer.nextDueEvent(due)) {
-      const int k = due.kind - 1;
+      const int k = streamIndex(due.kind);
       const SongEvent& stored =
           sequencer.event(due.kind, due.track, sequencer.readIndex[k][due.track] - 1);
       events.push_back({due.kind, due.tick, stored.tick, due.track, due.data0, due.data1});

@@ -5,12 +5,13 @@
 #include <ostream>
 #include <vector>
 
+#include "song/song_event.h"
 #include "songtext/song_timing.h"
 
 namespace tickwave {
 
 struct DeliveredEvent {
-  uint8_t kind = 0;     // NoteOn, NoteOff or ParamChange
+  EventKind kind = EventKind::NoteOn;
   int64_t block = 0;    // the block (tick) in which the engine delivers it
   int32_t tick = 0;     // the tick stored with it (before a later one it waits: block > tick)
   int32_t channel = 0;  // 0 to 15

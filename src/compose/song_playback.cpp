@@ -43,7 +43,7 @@ SongPlayback::Engine SongPlayback::loadEngine(std::vector<uint8_t> image) const 
   loadSong(reader, *engine.synth);
   engine.synth->sequencer->start();
   engine.synth->heardChannels = heard_;
-  engine.synth->renderThreads = threads_;
+  engine.synth->setRenderThreads(threads_);
   return engine;
 }
 

@@ -135,8 +135,8 @@ EngineSnapshot::EngineSnapshot(const Synth& synth) {
     });
     for (const Voice& voice : channel.voices) {
       // Set again when the voice starts a block; where it pointed is no state.
-      const OscillatorLanes* none = nullptr;
-      std::memcpy(saved.body.data() + bodyOffset(channel, &voice.blockLanes), &none, sizeof none);
+      const OscillatorBatch* none = nullptr;
+      std::memcpy(saved.body.data() + bodyOffset(channel, &voice.blockBatch), &none, sizeof none);
     }
     saved.echoLeft = usedSamples(channel.delayLeft.buffer.data(), channel.delayLeft.cleared);
     saved.echoRight = usedSamples(channel.delayRight.buffer.data(), channel.delayRight.cleared);
@@ -145,7 +145,7 @@ EngineSnapshot::EngineSnapshot(const Synth& synth) {
   append(engineBytes_, synth.reverbSend);
   append(engineBytes_, synth.params);
   append(engineBytes_, synth.channelOut);
-  noiseState_ = synth.oscillatorShared.noiseState;
+  noiseState_ = synth.scratch.noiseState;
   writtenOut_ = synth.writtenOut;
 }
 
@@ -176,13 +176,13 @@ void EngineSnapshot::restore(Synth& synth) const {
   from = take(from, synth.reverbSend);
   from = take(from, synth.params);
   take(from, synth.channelOut);
-  synth.oscillatorShared.noiseState = noiseState_;
+  synth.scratch.noiseState = noiseState_;
   synth.writtenOut = writtenOut_;
 }
 
 bool EngineSnapshot::fits(const Sequencer& taken, const Sequencer& next) const {
-  for (int kind = NoteOn; kind <= ParamChange; ++kind) {
-    const int k = kind - 1;
+  for (const EventKind kind : eventKinds) {
+    const int k = streamIndex(kind);
     for (int t = 0; t < trackCount; ++t) {
       const int32_t read = readIndex_[k][t];
       const int32_t nextCount = std::max(next.eventCount[k][t], 0);

@@ -11,7 +11,7 @@
 #include "synth/channel.h"
 #include "synth/engine_block.h"
 #include "synth/note_listener.h"
-#include "synth/oscillator_shared.h"
+#include "synth/render_scratch.h"
 #include "synth/render_worker.h"
 #include "synth/reverb.h"
 
@@ -38,20 +38,23 @@ class Synth {
   std::array<EngineBlock, channelCount> channelOut{};
   EngineBlock reverbBus{};
   EngineBlock master{};
-  OscillatorShared oscillatorShared;
+  RenderScratch scratch;
   // Channels left out of this mask still render exactly as in the full mix (their
   // echoes, filters and voices move on, and they take their values from the
-  // shared noise generator) but add nothing to master or the reverb bus: a solo
+  // scratch noise generator) but add nothing to master or the reverb bus: a solo
   // is exactly that channel's share of the mix, reverb included.
   ChannelMask heardChannels = allChannels;
-  // 2: a block with many sounding oscillators shares its voices and channels
-  // with a second thread; 1: every block renders on the calling thread alone.
-  // The output is the same bit for bit.
-  int renderThreads = 2;
 
   Synth();
   Synth(const Synth&) = delete;
   Synth& operator=(const Synth&) = delete;
+
+  // 2: a block with many sounding oscillators shares its voices and channels
+  // with a second thread, started here; 1 (the default): every block renders
+  // on the calling thread alone, and no second thread exists. The output is the
+  // same bit for bit. Not to be called while a block renders.
+  void setRenderThreads(int count);
+  int renderThreads() const { return worker ? 2 : 1; }
 
   // Delivers the events due at the current tick, renders and mixes the active
   // channels and the reverb, and advances the tick. The block stays valid until
@@ -68,14 +71,14 @@ class Synth {
  private:
   friend class EngineSnapshot;  // copies and restores the state kept below
 
-  // One thread's part of a block pass, with its own OscillatorShared. Alone,
+  // One thread's part of a block pass, with its own RenderScratch. Alone,
   // a share takes every channel in order; split in two, the calling thread's
   // share and the worker's take turns claiming the next piece of work (a voice
   // in the first pass, a channel in the second), so each ends up with as much
   // work as the other, give or take one piece.
   struct Share {
     Synth* synth;
-    OscillatorShared* shared;
+    RenderScratch* scratch;
     bool split;    // two shares: each channel's noise starts from noiseStart
     int next = 0;  // alone: the next piece to take
   };
@@ -87,22 +90,23 @@ class Synth {
   int claim(Share& share);
   // Voices start and oscillators advance; split, each voice also counts its
   // noise draws.
-  static void startShare(void* share);
+  static void advanceOscillatorsPass(void* share);
   // Tables and noise are read (each channel from its own start in the noise
   // sequence), the voice filters run and the channel filter inputs are formed.
-  static void voiceShare(void* share);
-  // One pass: on the calling thread alone, or split with the worker.
-  void runShares(Share* shares, bool split, void (*pass)(void*));
+  static void filterVoicesPass(void* share);
+  // One pass: on the calling thread alone, or split with the worker; lastPass:
+  // no other pass of this block follows.
+  void runPass(Share* shares, bool split, void (*pass)(void*), bool lastPass);
   // Where each channel's noise draws start: the generator's state after the
   // draws of all channels before it; noiseEnd after all of them.
   void placeNoise();
-  // The channel filters of the block; sets filterLane and filtered.
+  // The channel filters of the block; sets filterRow and filtered.
   void runChannelFilters();
 
-  std::unique_ptr<OscillatorShared> workerShared = std::make_unique<OscillatorShared>();
-  RenderWorker worker;
-  ChannelMask writtenOut = 0;  // channels whose channelOut is not all zeros
-  std::atomic<int> nextClaim{0};  // split: the next piece to claim
+  std::unique_ptr<RenderScratch> workerScratch = std::make_unique<RenderScratch>();
+  std::unique_ptr<RenderWorker> worker;  // null with one render thread
+  ChannelMask writtenOut = 0;            // channels whose channelOut is not all zeros
+  std::atomic<int> nextClaim{0};         // split: the next piece to claim
   // Per voice of each channel (channel * 8 + voice): the noise values it draws
   // in this block.
   int32_t voiceDraws[channelCount * voiceCount] = {};
@@ -110,7 +114,7 @@ class Synth {
   uint32_t noiseEnd = 0;
   bool filterNeeded[channelCount] = {};
   // Per channel: its row of filtered, or -1 when its filters were skipped.
-  int filterLane[channelCount] = {};
+  int filterRow[channelCount] = {};
   float filterInput[channelCount][blockFrames] = {};
   float filtered[channelCount][blockFrames] = {};
 

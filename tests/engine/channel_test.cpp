@@ -18,7 +18,7 @@ struct EngineChannel : ::testing::Test {
   std::unique_ptr<Synth> synth = std::make_unique<Synth>();
   Channel& channel = synth->channels[0];
   EngineBlock out{};
-  void render() { channel.render(synth->oscillatorShared, out.data()); }
+  void render() { channel.render(synth->scratch, out.data()); }
 };
 
 TEST_F(EngineChannel, RepeatedNoteTakesANewVoiceAndReleasesTheOld) {
@@ -26,7 +26,7 @@ TEST_F(EngineChannel, RepeatedNoteTakesANewVoiceAndReleasesTheOld) {
   EXPECT_EQ(channel.noteVoice[40], 0);
   channel.noteOn(40);
   EXPECT_EQ(channel.noteVoice[40], 1);
-  EXPECT_EQ(channel.voices[0].ampEnv.stage, Sustain);
+  EXPECT_EQ(channel.voices[0].ampEnv.stage, EnvelopeStage::Sustain);
   EXPECT_TRUE(channel.voices[0].ampEnv.advance);  // its next step enters Release
 }
 
@@ -75,7 +75,8 @@ TEST_F(EngineChannel, EchoWithoutFeedbackOnlyDelays) {
   synth->setParameter(0, static_cast<int>(ParamId::ChannelPan), 127);
   channel.noteOn(45);
   for (int i = 0; i < 100; ++i) render();
-  for (int32_t i = 0; i < channel.delayLeft.cleared; ++i) ASSERT_EQ(channel.delayLeft.buffer[i], 0.0f);
+  for (int32_t i = 0; i < channel.delayLeft.cleared; ++i)
+    ASSERT_EQ(channel.delayLeft.buffer[i], 0.0f);
   for (int f = 0; f < 64; ++f) EXPECT_EQ(out[2 * f + 1], 0.0f);  // pan fully left
 }
 
@@ -95,12 +96,12 @@ TEST(SoftClip, CubicInsideFlatBeyond) {
 // both flat parts and the corners at +-1, at two drives and mixes.
 TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
   constexpr float clipScale = 0.00025f;
-  auto lanes = std::make_unique<VoiceFilterLanes<maxVoiceLanes>>();
-  lanes->count = 2;
+  auto batch = std::make_unique<VoiceFilterBatch<maxVoiceRows>>();
+  batch->count = 2;
   for (int j = 0; j < blockFrames; ++j) {
     // Two voices: their sum runs from -1.6 to 1.6 full scales, through 0.
-    lanes->wet[0][j] = clipScale * (static_cast<float>(j) - 31.5f) / 20;
-    lanes->wet[1][j] = j == 40 ? clipScale : j == 41 ? -2 * clipScale : 0.0f;
+    batch->wet[0][j] = clipScale * (static_cast<float>(j) - 31.5f) / 20;
+    batch->wet[1][j] = j == 40 ? clipScale : j == 41 ? -2 * clipScale : 0.0f;
   }
   struct Setting {
     float gain;
@@ -113,9 +114,9 @@ TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
     channel.drive = setting.drive;
     channel.distortionMix = setting.mix;
     float x[blockFrames];
-    ASSERT_TRUE(channel.shapeFilterInput(*lanes, 0, 2, x));
+    ASSERT_TRUE(channel.shapeFilterInput(*batch, 0, 2, x));
     for (int j = 0; j < blockFrames; ++j) {
-      const float sum = (0.0f + lanes->wet[0][j]) + lanes->wet[1][j];
+      const float sum = (0.0f + batch->wet[0][j]) + batch->wet[1][j];
       const float s = toSingle(static_cast<double>(setting.gain) * sum);
       const float q = softClip(toSingle(static_cast<double>(setting.drive) * s / clipScale));
       const float expected =

@@ -8,7 +8,9 @@
 namespace tickwave {
 namespace {
 
-int id(ParamId p) { return static_cast<int>(p); }
+int id(ParamId p) {
+  return static_cast<int>(p);
+}
 
 struct Params : ::testing::Test {
   std::unique_ptr<Synth> synth = std::make_unique<Synth>();
@@ -20,10 +22,10 @@ TEST_F(Params, DefaultBlockDerivedValues) {
   EXPECT_EQ(channel.gain, 1.6523328f);
   EXPECT_EQ(channel.panLeft, 0.99212599f);
   EXPECT_EQ(channel.panRight, 1.00787401f);
-  EXPECT_EQ(channel.filterA.frequency, 8010.0f);
-  EXPECT_EQ(channel.filterB.frequency, 10.0f);
-  EXPECT_EQ(channel.filterA.damping, 1.45f);
-  EXPECT_EQ(channel.filterB.damping, 1.45f);
+  EXPECT_EQ(channel.lowPassFilter.frequency, 8010.0f);
+  EXPECT_EQ(channel.highPassFilter.frequency, 10.0f);
+  EXPECT_EQ(channel.lowPassFilter.damping, 1.45f);
+  EXPECT_EQ(channel.highPassFilter.damping, 1.45f);
   EXPECT_EQ(channel.drive, 0.0f);
   EXPECT_EQ(channel.distortionMix, 0.0f);
   EXPECT_EQ(channel.delayLeft.length, 0);
@@ -46,7 +48,7 @@ TEST_F(Params, EchoLengths) {
   const struct {
     uint8_t sync, time;
     int32_t length;
-  } cases[] = {{1, 1, 2'583}, {1, 31, 80'103}, {0, 31, 31'000}, {0, 127, 127'000},
+  } cases[] = {{1, 1, 2'583},    {1, 31, 80'103},  {0, 31, 31'000},   {0, 127, 127'000},
                {1, 85, 219'638}, {1, 86, 220'500}, {1, 255, 220'500}, {0, 255, 220'500}};
   for (const auto& c : cases) {
     set(ParamId::DelaySync, c.sync);
@@ -104,19 +106,20 @@ TEST_F(Params, FilterEnvelopeSetterStopsTheFilterLfo) {
 }
 
 TEST_F(Params, FilterChangeClearsBothChannelFilters) {
-  channel.filterA.y1 = 0.5f;
-  channel.filterB.x2 = 0.25f;
+  channel.lowPassFilter.y1 = 0.5f;
+  channel.highPassFilter.x2 = 0.25f;
   set(ParamId::LowpassCutoff, 100);
-  EXPECT_EQ(channel.filterA.y1, 0.0f);
-  EXPECT_EQ(channel.filterB.x2, 0.0f);
-  EXPECT_EQ(channel.filterA.frequency, static_cast<float>(static_cast<float>(100 / 127.0) * 8000.0 + 10));
+  EXPECT_EQ(channel.lowPassFilter.y1, 0.0f);
+  EXPECT_EQ(channel.highPassFilter.x2, 0.0f);
+  EXPECT_EQ(channel.lowPassFilter.frequency,
+            static_cast<float>(static_cast<float>(100 / 127.0) * 8000.0 + 10));
 }
 
 TEST_F(Params, AmpEnvelopeChangeSilencesSoundingVoices) {
   channel.noteOn(40);
-  ASSERT_NE(channel.voices[0].ampEnv.stage, Idle);
+  ASSERT_NE(channel.voices[0].ampEnv.stage, EnvelopeStage::Idle);
   set(ParamId::AmpEnvRelease, 20);
-  EXPECT_EQ(channel.voices[0].ampEnv.stage, Idle);
+  EXPECT_EQ(channel.voices[0].ampEnv.stage, EnvelopeStage::Idle);
   EXPECT_EQ(channel.noteVoice[40], 0);
 }
 
@@ -134,7 +137,7 @@ TEST_F(Params, WaveformChangeIsStoredButTablesStay) {
   const float before = channel.tables[0][10];
   set(ParamId::Waveform, 1);
   set(ParamId::Harmonic2, 127);
-  EXPECT_EQ(channel.waveform, 1);
+  EXPECT_EQ(channel.waveform, Waveform::Saw);
   EXPECT_EQ(channel.harmonicWeights[1], 1.0f);
   EXPECT_EQ(channel.tables[0][10], before);
 }

@@ -44,7 +44,7 @@ struct EngineVoice : ::testing::Test {
   std::unique_ptr<Synth> synth = std::make_unique<Synth>();
   Voice& voice = synth->channels[0].voices[0];
   float sum[64] = {};
-  void render() { voice.render(synth->oscillatorShared, sum); }
+  void render() { voice.render(synth->scratch, sum); }
 };
 
 TEST_F(EngineVoice, GateStepsChangeInBlock41ThenAfter40Or41Blocks) {
@@ -63,11 +63,11 @@ TEST_F(EngineVoice, GateStepsChangeInBlock41ThenAfter40Or41Blocks) {
 }
 
 TEST_F(EngineVoice, IdleVoiceTouchesNothing) {
-  synth->oscillatorShared.voiceScratch.fill(0.5f);
+  synth->scratch.voiceScratch.fill(0.5f);
   sum[3] = 0.25f;
   render();
   EXPECT_EQ(voice.gatePhase, 0.0f);
-  EXPECT_EQ(synth->oscillatorShared.voiceScratch[0], 0.5f);
+  EXPECT_EQ(synth->scratch.voiceScratch[0], 0.5f);
   EXPECT_EQ(sum[3], 0.25f);
 }
 
@@ -93,7 +93,8 @@ TEST(Voice, PitchLfoSpreadDependsOnUnisonCount) {
     voice.unisonCount = c.count;
     voice.setPitchLfo(0.01f, 0.3f);
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(voice.pitchMods[i].lfoIncrement, static_cast<float>(0.01f + static_cast<double>(0.02f) * c.v[i]))
+      EXPECT_EQ(voice.pitchMods[i].lfoIncrement,
+                static_cast<float>(0.01f + static_cast<double>(0.02f) * c.v[i]))
           << "count " << c.count << " modulator " << i;
       EXPECT_EQ(voice.pitchMods[i].lfoDepth, 0.3f);
     }
