@@ -18,7 +18,7 @@ dpkg -s libbenchmark-dev >/dev/null 2>&1 || { apt-get update -qq && apt-get inst
 
 out=build-bench
 cmake -S . -B $out -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=OFF -DTICKWAVE_BUILD_BENCH=ON >/dev/null
-cmake --build $out --target tickwave tickwave_write_bench_songs tickwave_engine_bench tickwave_soak >/dev/null
+cmake --build $out --target tickwave tickwave_write_bench_songs tickwave_engine_bench tickwave_watch_bench tickwave_soak >/dev/null
 if ! grep -q march=native $out/baseline/build/CMakeCache.txt 2>/dev/null; then
   rm -rf $out/baseline
   git worktree add -f --detach $out/baseline/src $baseline_commit >/dev/null 2>&1
@@ -70,3 +70,6 @@ printf '| %-44s | %11s MB | %11s MB | %10s |\n' "peak memory, render of the buil
 
 printf '\nTime per block, minute by minute, over %s minutes of the built-in song in a loop:\n' 10
 $out/bench/tickwave_soak --minutes 10 $songs/builtin.bin
+
+printf '\nFrom the save of an edit (in the bar given) to the first block of the edited song, while the built-in song plays bar 83:\n'
+$out/bench/tickwave_watch_bench

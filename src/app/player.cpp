@@ -1,6 +1,7 @@
 // The player's life on the main thread: start-up, the main loop with its marquee, shutdown.
 #include "app/player.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -66,10 +67,11 @@ void startSong(SoundOutput& output, Sequencer& sequencer) {
   output.engineLock->leave();
 }
 
-void runMainLoop(WindowSystem& windows, Marquee& marquee) {
+void runMainLoop(WindowSystem& windows, Marquee& marquee, PlayerSource* source) {
   while (!quitKeyDown()) {
     marqueeStepIfDue(marquee, windows);
     pumpMessages(windows);
+    if (source && source->poll) source->poll();
   }
 }
 
@@ -96,6 +98,29 @@ int runPlayer(Platform& platform, const uint8_t* songImage) {
 
   // playing is atomic: the streaming thread's scan sees the store without a lock.
   engine->sequencer->stop();
+  destroyAppWindow(platform.windows);
+  return 0;
+}
+
+int runPlayer(Platform& platform, PlayerSource& source) {
+  player = new PlayerState;
+  createAppWindow(platform.windows);
+  player->soundOutput = new SoundOutput(platform.sound, platform.threads);
+  setUpSound(*player->soundOutput, source.fill, appWindow);
+
+  const auto credits = creditsLine();
+  Marquee marquee(credits.data());
+  std::printf("Playing, press enter to quit\n");
+  marquee.lastStepTime = 0;
+  runMainLoop(platform.windows, marquee, &source);
+
+  // Silence from here on: the streaming thread runs until the process ends.
+  CriticalSection& engineLock = *player->soundOutput->engineLock;
+  engineLock.enter();
+  player->soundOutput->fillCallback = [](int16_t* samples, int32_t frames) {
+    std::fill(samples, samples + 2 * frames, int16_t{0});
+  };
+  engineLock.leave();
   destroyAppWindow(platform.windows);
   return 0;
 }

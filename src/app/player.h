@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "app/marquee.h"
 #include "audio/sound_output.h"
@@ -35,9 +36,22 @@ int runPlayer(Platform& platform, const uint8_t* songImage);
 // the song starts on a block boundary.
 void startSong(SoundOutput& output, Sequencer& sequencer);
 
-// Until a quit key is down (or quitRequested), steps the marquee when due and
-// drains the message queue. Never sleeps.
-void runMainLoop(WindowSystem& windows, Marquee& marquee);
+struct PlayerSource;
+
+// Until a quit key is down (or quitRequested), steps the marquee when due,
+// drains the message queue and polls the source, if any. Never sleeps.
+void runMainLoop(WindowSystem& windows, Marquee& marquee, PlayerSource* source = nullptr);
+// What the player plays when it does not play a song image from its first
+// tick: the command line's ranges, loops and watched files.
+struct PlayerSource {
+  // Writes two samples (left, right) per frame; on the streaming thread.
+  std::function<void(int16_t* samples, int32_t frames)> fill;
+  // Called on every pass of the main loop (which never sleeps).
+  std::function<void()> poll;
+};
+
+// runPlayer with the samples of source instead of an engine of its own.
+int runPlayer(Platform& platform, PlayerSource& source);
 
 // Drains the message queue without waiting, handing each message to the window
 // procedure.
