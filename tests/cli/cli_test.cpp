@@ -32,9 +32,10 @@ struct Outcome {
 
 class Cli : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() /
-                 ("tickwave-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir =
+      fs::temp_directory_path() /
+      ("tickwave-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
   void SetUp() override { fs::create_directories(dir); }
   void TearDown() override { fs::remove_all(dir); }
@@ -46,7 +47,8 @@ class Cli : public ::testing::Test {
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer;
     size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+      result.out.append(buffer.data(), n);
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream err(errFile);
@@ -56,8 +58,9 @@ class Cli : public ::testing::Test {
 
   fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const fs::path path = dir / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
 };
@@ -89,7 +92,8 @@ TEST_F(Cli, RenderWritesExactlyTheFramesAskedForWithTheEngineOutput) {
   } cases[] = {{"1.5", 66'150}, {"0.00001", 0}, {"0.0000114", 1}, {"2", 88'200}};
   for (const auto& c : cases) {
     const fs::path wav = dir / "out.wav";
-    const Outcome r = run("render " + song.string() + " -o " + wav.string() + " --seconds " + c.seconds);
+    const Outcome r =
+        run("render " + song.string() + " -o " + wav.string() + " --seconds " + c.seconds);
     ASSERT_EQ(r.status, 0) << r.err;
     SF_INFO info;
     const std::vector<int16_t> samples = readAudio(wav, info);
@@ -125,6 +129,27 @@ TEST_F(Cli, RenderThreadsChangeNothingButTheSpeed) {
   }
 }
 
+// The hidden measuring option renders with the reference engine: the same file,
+// with a solo too, and it stays out of the help.
+TEST_F(Cli, RenderWithTheReferenceEngineWritesTheSameFile) {
+  const std::vector<uint8_t> image = testing::fixtureSongs()[4].song.image();
+  const fs::path song = write("fixture.bin", image);
+  for (const std::string options : {"", " --solo 0"}) {
+    std::vector<int16_t> rendered[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      const fs::path wav = dir / "out.wav";
+      const Outcome r = run("render " + song.string() + " -o " + wav.string() + " --seconds 2" +
+                            options + (plain ? " --reference" : ""));
+      ASSERT_EQ(r.status, 0) << r.err;
+      SF_INFO info;
+      rendered[plain] = readAudio(wav, info);
+    }
+    EXPECT_EQ(rendered[0].size(), 2u * 88'200) << options;
+    EXPECT_EQ(rendered[0], rendered[1]) << options;
+  }
+  EXPECT_EQ(run("render --help").out.find("--reference"), std::string::npos);
+}
+
 TEST_F(Cli, DefaultLengthRunsFiveSecondsPastTheLastEvent) {
   const fs::path wav = dir / "builtin.flac";
   const Outcome r = run("render -o " + wav.string());
@@ -153,12 +178,13 @@ TEST_F(Cli, MalformedSongsGiveOneLineErrors) {
     std::string file;
     std::vector<uint8_t> bytes;
     std::string fragment;
-  } cases[] = {{"truncated.bin", truncated, "but only"},
-               {"many.bin", tooMany, "track 0 has 60000 note-on events (count at byte offset 992)"}};
+  } cases[] = {
+      {"truncated.bin", truncated, "but only"},
+      {"many.bin", tooMany, "track 0 has 60000 note-on events (count at byte offset 992)"}};
   for (const auto& c : cases) {
     const fs::path song = write(c.file, c.bytes);
-    for (const std::string& command : {"render " + song.string() + " -o " + (dir / "x.wav").string(),
-                                      "info " + song.string()}) {
+    for (const std::string& command :
+         {"render " + song.string() + " -o " + (dir / "x.wav").string(), "info " + song.string()}) {
       const Outcome r = run(command);
       EXPECT_NE(r.status, 0) << command;
       EXPECT_NE(r.err.find(song.string() + ": "), std::string::npos) << r.err;
@@ -186,7 +212,8 @@ TEST_F(Cli, SoloAndMuteRenderPartOfTheMix) {
   const fs::path song = write("drums.bin", image);
   const auto render = [&](const std::string& name, const std::string& options) {
     const fs::path wav = dir / name;
-    const Outcome r = run("render " + song.string() + " --seconds 2 -o " + wav.string() + " " + options);
+    const Outcome r =
+        run("render " + song.string() + " --seconds 2 -o " + wav.string() + " " + options);
     EXPECT_EQ(r.status, 0) << options << ": " << r.err;
     SF_INFO info;
     return readAudio(wav, info);
@@ -210,7 +237,8 @@ TEST_F(Cli, SoloAndMuteRenderPartOfTheMix) {
   EXPECT_EQ(snareAndHats, expected);
   EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](int16_t v) { return v != 0; }));
 
-  const Outcome bad = run("render " + song.string() + " -o " + (dir / "x.wav").string() + " --solo 16");
+  const Outcome bad =
+      run("render " + song.string() + " -o " + (dir / "x.wav").string() + " --solo 16");
   EXPECT_NE(bad.status, 0);
   EXPECT_NE(bad.err.find("16"), std::string::npos) << bad.err;
 }
