@@ -34,6 +34,14 @@ int32_t echoLength(bool sync, uint8_t p) {
   return std::min(static_cast<int32_t>(samples), DelayLine::capacity);
 }
 
+// Retunes a channel filter, then restarts it from silence with the damping
+// p / 127 * 1.35 + 0.1 (the clearing recomputes the coefficients with it).
+void applyChannelFilter(Biquad& filter, float frequency, uint8_t dampingByte) {
+  filter.setFrequency(frequency);
+  filter.damping = toSingle(static_cast<double>(unit(dampingByte)) * 1.35f + 0.1f);
+  filter.clear();
+}
+
 // The byte's group, named by its last index.
 bool inGroup(int index, ParamId first, ParamId last) {
   return index >= static_cast<int>(first) && index <= static_cast<int>(last);
@@ -136,23 +144,16 @@ void Synth::applyFilterEnvelopeParams(int channel) {
 }
 
 // Drive (1 - p37 / 127) * 32, mix p36 / 127; low-pass at p31 / 127 * 8,000 + 10
-// Hz, high-pass at p33 / 127 * 32,000 + 10 Hz, damping p / 127 * 1.35 + 0.1.
-// Any change in the group restarts both filters from silence.
+// Hz, high-pass at p33 / 127 * 32,000 + 10 Hz. Any change in the group restarts both filters from
+// silence.
 void Synth::applyFilterParams(int channel) {
   const InstrumentParams& p = params[channel];
   Channel& ch = channels[channel];
   ch.drive = toSingle((1 - static_cast<double>(unit(p[37]))) * 32);
   ch.distortionMix = unit(p[36]);
-  const float lowCut = toSingle(static_cast<double>(unit(p[31])) * 8000 + 10);
-  const float highCut = toSingle(static_cast<double>(unit(p[33])) * 8000 * 4 + 10);
-  Biquad* filters[2] = {&ch.lowPass, &ch.highPass};
-  const float cutoffs[2] = {lowCut, highCut};
-  const uint8_t dampings[2] = {p[32], p[34]};
-  for (int f = 0; f < 2; ++f) {
-    filters[f]->setFrequency(cutoffs[f]);
-    filters[f]->damping = toSingle(static_cast<double>(unit(dampings[f])) * 1.35f + 0.1f);
-    filters[f]->clear();  // recomputes the coefficients with the new damping
-  }
+  applyChannelFilter(ch.lowPass, toSingle(static_cast<double>(unit(p[31])) * 8000 + 10), p[32]);
+  applyChannelFilter(ch.highPass, toSingle(static_cast<double>(unit(p[33])) * 8000 * 4 + 10),
+                     p[34]);
 }
 
 // Each pan side is one expression rounded once, so the pair adds up to 2.
