@@ -21,9 +21,11 @@ int64_t lastEventTick(const std::vector<uint8_t>& image) {
   auto synth = startSong(image);
   const Sequencer& seq = *synth->sequencer;
   int64_t last = 0;
-  for (int kind = NoteOn; kind <= ParamChange; ++kind) {
+  for (const EventKind kind : eventKinds) {
     for (int t = 0; t < 16; ++t) {
-      for (int32_t i = 0; i < seq.eventCount[kind - 1][t]; ++i) last = std::max<int64_t>(last, seq.event(kind, t, i).tick);
+      for (int32_t i = 0; i < seq.eventCount[streamIndex(kind)][t]; ++i) {
+        last = std::max<int64_t>(last, seq.event(kind, t, i).tick);
+      }
     }
   }
   return last;
@@ -54,7 +56,9 @@ void BM_RenderBlock_BuiltinSong(benchmark::State& state) {
 BENCHMARK(BM_RenderBlock_BuiltinSong)->Unit(benchmark::kMicrosecond);
 
 // All 16 x 8 x 16 oscillators sounding with FM and noise.
-void BM_RenderBlock_Heaviest(benchmark::State& state) { renderBlocks(state, bench::heaviestSong(), 100); }
+void BM_RenderBlock_Heaviest(benchmark::State& state) {
+  renderBlocks(state, bench::heaviestSong(), 100);
+}
 BENCHMARK(BM_RenderBlock_Heaviest)->Unit(benchmark::kMicrosecond);
 
 // No channel active: only the two reverberators run.
@@ -69,13 +73,16 @@ BENCHMARK(BM_RenderBlock_Idle)->Unit(benchmark::kMicrosecond);
 void BM_BuildWavetables(benchmark::State& state) {
   auto channel = std::make_unique<Channel>();
   const float weights[4] = {1.0f, 0.7f, 0.5f, 0.25f};
-  const auto kind = static_cast<int32_t>(state.range(0));
+  const auto kind = static_cast<Waveform>(state.range(0));
   for (auto _ : state) {
     buildWavetables(channel->tables, channel->tableLengths, kind, weights);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_BuildWavetables)->Arg(Saw)->Arg(Pulse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildWavetables)
+    ->Arg(static_cast<int>(Waveform::Saw))
+    ->Arg(static_cast<int>(Waveform::Pulse))
+    ->Unit(benchmark::kMillisecond);
 
 // Engine construction, loading a song whose sixteen channels use saw and pulse
 // tables at all four weights, and the first block.

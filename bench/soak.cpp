@@ -63,8 +63,10 @@ int main(int argc, char** argv) {
     if (block % blocksPerMinute == 0 || block == totalBlocks) {
       const auto now = std::chrono::steady_clock::now();
       const double us = std::chrono::duration<double, std::micro>(now - minuteStart).count();
-      const int64_t blocks = block % blocksPerMinute == 0 ? blocksPerMinute : block % blocksPerMinute;
-      std::printf("%-8lld %14.2f %12lld %10lld\n", static_cast<long long>((block - 1) / blocksPerMinute + 1),
+      const int64_t blocks =
+          block % blocksPerMinute == 0 ? blocksPerMinute : block % blocksPerMinute;
+      std::printf("%-8lld %14.2f %12lld %10lld\n",
+                  static_cast<long long>((block - 1) / blocksPerMinute + 1),
                   us / static_cast<double>(blocks), static_cast<long long>(nonFinite),
                   static_cast<long long>(loops));
       std::fflush(stdout);

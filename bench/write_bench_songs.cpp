@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   };
   write("heaviest.bin", tickwave::bench::heaviestSong());
   write("full-tables.bin", tickwave::bench::fullTablesSong());

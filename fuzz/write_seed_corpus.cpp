@@ -15,9 +15,12 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir + "/" + name + ".bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   };
-  write("builtin", std::vector<uint8_t>(tickwave::builtinSong, tickwave::builtinSong + tickwave::builtinSong_size));
-  for (const auto& fixture : tickwave::testing::fixtureSongs()) write(fixture.name, fixture.song.image());
+  write("builtin", std::vector<uint8_t>(tickwave::builtinSong,
+                                        tickwave::builtinSong + tickwave::builtinSong_size));
+  for (const auto& fixture : tickwave::testing::fixtureSongs())
+    write(fixture.name, fixture.song.image());
   return 0;
 }

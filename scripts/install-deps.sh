@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libcli11-dev libsdl2-dev libx11-dev)
-test_packages=(libgtest-dev libgmock-dev sox xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils
+test_packages=(clang-format libgtest-dev libgmock-dev sox xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64)
 
 packages=("${build_packages[@]}")

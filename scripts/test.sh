@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds tickwave and runs every test: installs what is missing, then
+# Builds tickwave and runs every test: installs what is missing, checks the
+# formatting of every C++ file, then
 #  1. a release build with every test: unit tests, golden renders, the command
 #     line, the player end to end under Xvfb and a real PulseAudio server;
 #  2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
@@ -14,6 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
+scripts/check-format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=ON
 cmake --build build

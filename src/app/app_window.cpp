@@ -73,8 +73,8 @@ void destroyAppWindow(WindowSystem& windows) {
   }
 }
 
-intptr_t windowProc(WindowSystem& windows, WindowHandle window, uint32_t message,
-                    uintptr_t wParam, intptr_t lParam) {
+intptr_t windowProc(WindowSystem& windows, WindowHandle window, uint32_t message, uintptr_t wParam,
+                    intptr_t lParam) {
   switch (message) {
     case windowMessage::destroy:
       keyState[virtualKey::escape] = 1;

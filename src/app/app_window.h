@@ -30,7 +30,7 @@ int createAppWindow(WindowSystem& windows);
 // a line for each step that fails.
 void destroyAppWindow(WindowSystem& windows);
 
-intptr_t windowProc(WindowSystem& windows, WindowHandle window, uint32_t message,
-                    uintptr_t wParam, intptr_t lParam);
+intptr_t windowProc(WindowSystem& windows, WindowHandle window, uint32_t message, uintptr_t wParam,
+                    intptr_t lParam);
 
 }  // namespace tickwave

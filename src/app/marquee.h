@@ -6,8 +6,8 @@
 
 namespace tickwave {
 
-inline constexpr int marqueeLength = 60;   // characters shown
-inline constexpr int creditsShown = 80;    // bytes of the credits line ever read
+inline constexpr int marqueeLength = 60;  // characters shown
+inline constexpr int creditsShown = 80;   // bytes of the credits line ever read
 // A step is due once more than this many 10-microsecond units have passed.
 inline constexpr int64_t marqueeInterval = 10'000;
 

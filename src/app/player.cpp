@@ -64,6 +64,7 @@ int runPlayer(Platform& platform, const uint8_t* songImage) {
   player = new PlayerState;
   player->reader = SongReader{songImage};
   player->engine = new Synth;
+  player->engine->setRenderThreads(2);
 
   createAppWindow(platform.windows);
   loadSong(player->reader, *player->engine);

@@ -1,4 +1,5 @@
-// The state of sound output: the device, its looping buffer, the streaming positions and staging area.
+// The state of sound output: the device, its looping buffer, the streaming positions and staging
+// area.
 #pragma once
 
 #include <array>

@@ -24,7 +24,8 @@ void setUpSound(SoundOutput& output, SampleConverter& converter, WindowHandle wi
   std::printf("OK\n");
 
   std::printf("  Setting cooperative level DSSCL_PRIORITY:");
-  const SoundResult level = output.soundDevice->setCooperativeLevel(window, cooperativeLevelPriority);
+  const SoundResult level =
+      output.soundDevice->setCooperativeLevel(window, cooperativeLevelPriority);
   std::printf(level != soundOk ? " FAILED\n" : " OK\n");
 
   if (!createSoundBuffer(output)) return;
@@ -56,8 +57,8 @@ int createSoundBuffer(SoundOutput& output) {
                               .format = &output.waveFormat};
 
   std::printf("  Creating sound buffers:");
-  if (soundFailed(output.soundDevice->createSoundBuffer(output.bufferDescription,
-                                                        &output.soundBuffer))) {
+  if (soundFailed(
+          output.soundDevice->createSoundBuffer(output.bufferDescription, &output.soundBuffer))) {
     std::printf(" FAILED\n");
     output.soundBuffer = nullptr;
     return 0;

@@ -28,7 +28,9 @@ inline constexpr SoundResult soundOutOfMemory = static_cast<SoundResult>(0x8007'
 inline constexpr SoundResult soundUnsupported = static_cast<SoundResult>(0x8000'4001u);
 inline constexpr SoundResult soundGenericFailure = static_cast<SoundResult>(0x8000'4005u);
 
-constexpr bool soundFailed(SoundResult result) { return result < 0; }
+constexpr bool soundFailed(SoundResult result) {
+  return result < 0;
+}
 
 inline constexpr uint32_t cooperativeLevelPriority = 2;
 inline constexpr uint32_t bufferCapsGetCurrentPosition2 = 0x0001'0000;  // exact play cursor

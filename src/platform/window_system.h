@@ -21,7 +21,7 @@ using WindowProc = intptr_t (*)(WindowSystem& system, WindowHandle window, uint3
 // so that a Win32 layer hands them through unchanged.
 namespace windowMessage {
 inline constexpr uint32_t destroy = 0x0002;
-inline constexpr uint32_t move = 0x0003;     // lParam: x | y << 16 of the client area
+inline constexpr uint32_t move = 0x0003;  // lParam: x | y << 16 of the client area
 inline constexpr uint32_t setFocus = 0x0007;
 inline constexpr uint32_t killFocus = 0x0008;
 inline constexpr uint32_t setText = 0x000C;

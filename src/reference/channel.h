@@ -9,6 +9,7 @@
 #include "reference/delay_line.h"
 #include "reference/voice.h"
 #include "synth/engine_block.h"
+#include "synth/wavetable_builder.h"
 
 namespace tickwave::reference {
 
@@ -31,7 +32,7 @@ struct Channel {
   Biquad highPass;  // second channel filter
   // The voice last given each note, or -1. 256 entries, so every byte is a note.
   std::array<int32_t, 256> noteVoice;
-  int32_t waveform = 0;
+  Waveform waveform = Waveform::Sine;  // the waveform byte; read by the wavetable build
   int32_t tableLengths[tableCount] = {};
   std::array<std::vector<float>, tableCount> tables;  // four periods of L(k) each
 

@@ -72,7 +72,7 @@ void Synth::setParameter(int channel, int index, uint8_t value) {
 void Synth::applyOscillatorParams(int channel) {
   const InstrumentParams& p = params[channel];
   Channel& ch = channels[channel];
-  ch.waveform = p[1];
+  ch.waveform = static_cast<Waveform>(p[1]);
   for (int i = 0; i < 4; ++i) ch.harmonicWeights[i] = unit(p[8 + i]);
   // A voice has sixteen oscillators, and a count of 0 would divide by zero in
   // the unison formulas: the count is held to 1..16.

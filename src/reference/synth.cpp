@@ -41,10 +41,10 @@ void Synth::dispatchDueEvents() {
   DueEvent e;
   while (sequencer->nextDueEvent(e)) {
     Channel& channel = channels[e.track];
-    if (e.kind == NoteOn) {
+    if (e.kind == EventKind::NoteOn) {
       channel.noteOn(e.data0);
       if (listener.notify) listener.notify(listener.userData, 1, e.track, e.data0);
-    } else if (e.kind == NoteOff) {
+    } else if (e.kind == EventKind::NoteOff) {
       // Releases whatever the recorded voice plays now, whatever its stage.
       int32_t& voice = channel.noteVoice[e.data0];
       if (voice != -1) {
@@ -52,7 +52,7 @@ void Synth::dispatchDueEvents() {
         voice = -1;
       }
       if (listener.notify) listener.notify(listener.userData, 0, e.track, e.data0);
-    } else if (e.kind == ParamChange) {
+    } else if (e.kind == EventKind::ParamChange) {
       setParameter(e.track, e.data0, e.data1);
     }
   }

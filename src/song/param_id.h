@@ -59,6 +59,8 @@ enum class ParamId : uint8_t {
   StepGate,
 };
 
+// Four names a row, in index order.
+// clang-format off
 inline constexpr std::array<std::string_view, paramCount> paramNames = {
     "Reserved",          "Waveform",           "FmRatioCoarse",        "FmRatioFine",
     "FmDepth",           "UnisonCount",        "UnisonSpread",         "Noise",
@@ -73,14 +75,14 @@ inline constexpr std::array<std::string_view, paramCount> paramNames = {
     "DelaySync",         "DelayTimeLeft",      "DelayFeedbackLeft",    "DelayTimeRight",
     "DelayFeedbackRight", "StepGate",
 };
+// clang-format on
 
 using InstrumentParams = std::array<uint8_t, paramCount>;
 
 // The block every channel holds after engine construction: a plain sine with a
 // held envelope, both channel filters open, no distortion, echo or reverb.
 inline constexpr InstrumentParams defaultParams = {
-    0, 0, 0, 0,   0,   1,   0, 0, 127, 0, 0,  0,  50, 50, 64, 127,
-    50, 1, 0, 0,  0,   0,   0, 0, 0,   50, 50, 64, 127, 50, 1, 127,
-    127, 0, 127, 0, 0, 127, 33, 63, 1, 0, 0,  0,  0,  0};
+    0, 0, 0,  0,  0,  1,   0,  0, 127, 0,   0, 0,   50, 50, 64,  127, 50, 1, 0, 0, 0, 0, 0,
+    0, 0, 50, 50, 64, 127, 50, 1, 127, 127, 0, 127, 0,  0,  127, 33,  63, 1, 0, 0, 0, 0, 0};
 
 }  // namespace tickwave

@@ -11,7 +11,8 @@ void Sequencer::loadEvents(SongReader& reader) {
   for (auto& kind : eventCount) {
     for (int32_t& count : kind) {
       const uint8_t* b = reader.cursor;
-      count = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+      count =
+          static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
       reader.cursor += 4;
     }
   }
@@ -41,20 +42,22 @@ void Sequencer::start() {
   for (auto& kind : readIndex) kind.fill(0);
 }
 
-void Sequencer::stop() { playing.store(false, std::memory_order_relaxed); }
+void Sequencer::stop() {
+  playing.store(false, std::memory_order_relaxed);
+}
 
 // Tracks in order; within a track parameter changes, then note-offs, then
 // note-ons; within a stream in stored order. Only the 48 heads are examined.
 bool Sequencer::nextDueEvent(DueEvent& out) {
   if (!playing.load(std::memory_order_relaxed)) return false;
   for (int t = 0; t < trackCount; ++t) {
-    for (int kind = ParamChange; kind >= NoteOn; --kind) {
-      const int k = kind - 1;
+    for (const EventKind kind : {EventKind::ParamChange, EventKind::NoteOff, EventKind::NoteOn}) {
+      const int k = streamIndex(kind);
       const int32_t index = readIndex[k][t];
       if (eventCount[k][t] == 0 || index >= eventCount[k][t]) continue;
       const SongEvent& head = event(kind, t, index);
       if (head.tick > currentTick) continue;
-      out.kind = static_cast<uint8_t>(kind);
+      out.kind = kind;
       out.tick = currentTick;
       out.track = t;
       out.data0 = head.data0;

@@ -15,7 +15,7 @@ struct SongReader;
 
 class Sequencer {
  public:
-  // Indexed [kind - 1][track]: note on, note off, parameter change.
+  // Indexed [streamIndex(kind)][track]: note on, note off, parameter change.
   using PerStream = std::array<std::array<int32_t, trackCount>, eventKindCount>;
 
   PerStream eventCount{};  // as stored; 0 or less is an empty stream
@@ -32,9 +32,9 @@ class Sequencer {
   void stop();
   bool nextDueEvent(DueEvent& out);
 
-  // Event index of a stream (kind 1 to 3), in stored order.
-  const SongEvent& event(int kind, int track, int32_t index) const {
-    return events_[streamStart_[kind - 1][track] + index];
+  // Event index of a stream, in stored order.
+  const SongEvent& event(EventKind kind, int track, int32_t index) const {
+    return events_[streamStart_[streamIndex(kind)][track] + index];
   }
 
  private:

@@ -14,10 +14,17 @@ struct SongEvent {
 };
 static_assert(sizeof(SongEvent) == 8);
 
-enum EventKind : uint8_t { NoteOn = 1, NoteOff = 2, ParamChange = 3 };
+enum class EventKind : uint8_t { NoteOn = 1, NoteOff = 2, ParamChange = 3 };
+inline constexpr EventKind eventKinds[] = {EventKind::NoteOn, EventKind::NoteOff,
+                                           EventKind::ParamChange};
+
+// Where a kind's streams stand in the image and in per-kind tables: 0 to 2.
+constexpr int streamIndex(EventKind kind) {
+  return static_cast<int>(kind) - 1;
+}
 
 struct DueEvent {
-  uint8_t kind = 0;
+  EventKind kind = EventKind::NoteOn;
   int64_t tick = 0;  // the tick at which it was delivered, not its own
   int32_t track = 0;
   uint8_t data0 = 0;

@@ -55,9 +55,8 @@ std::string checkSongImage(const uint8_t* image, size_t size) {
     }
   }
   if (offset != size) {
-    return "event planes: " + std::to_string(size - offset) +
-           " bytes left over at byte offset " + std::to_string(offset) +
-           ", past the last event plane of track 15";
+    return "event planes: " + std::to_string(size - offset) + " bytes left over at byte offset " +
+           std::to_string(offset) + ", past the last event plane of track 15";
   }
   return {};
 }

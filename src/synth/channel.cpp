@@ -168,12 +168,12 @@ Channel::Channel() {
 
 void Channel::noteOn(int32_t note) {
   const int32_t previous = noteVoice[note];
-  if (previous != -1 && voices[previous].ampEnv.stage != Idle) {
+  if (previous != -1 && voices[previous].ampEnv.stage != EnvelopeStage::Idle) {
     voices[previous].ampEnv.release();
   }
   int32_t chosen = 0;  // with no idle voice, voice 0 is taken over
   for (int32_t i = 0; i < voiceCount; ++i) {
-    if (voices[i].ampEnv.stage == Idle) {
+    if (voices[i].ampEnv.stage == EnvelopeStage::Idle) {
       chosen = i;
       break;
     }

@@ -9,6 +9,7 @@
 #include "synth/engine_block.h"
 #include "synth/oscillator.h"
 #include "synth/voice.h"
+#include "synth/wavetable_builder.h"
 
 namespace tickwave {
 
@@ -40,7 +41,7 @@ struct Channel {
   Biquad filterB;  // high-pass
   // The voice last given each note, or -1. 256 entries so every byte is a note.
   std::array<int32_t, 256> noteVoice;
-  int32_t waveform = 0;
+  Waveform waveform = Waveform::Sine;
   int32_t tableLengths[tableCount] = {};
   float* tables[tableCount] = {};
   std::array<float, blockFrames> voiceSum{};

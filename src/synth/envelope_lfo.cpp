@@ -18,16 +18,16 @@ void EnvelopeLfo::reset() {
   scale = 0;
   falling = 0;
   advance = false;
-  stage = Idle;
+  stage = EnvelopeStage::Idle;
 }
 
 void EnvelopeLfo::trigger() {
-  stage = Armed;
+  stage = EnvelopeStage::Armed;
   advance = true;
 }
 
 void EnvelopeLfo::release() {
-  stage = Sustain;
+  stage = EnvelopeStage::Sustain;
   advance = true;
 }
 
@@ -71,23 +71,23 @@ float EnvelopeLfo::step(FloatMemo& sines) {
   if (advance) {
     advance = false;
     switch (stage) {
-      case Armed:
+      case EnvelopeStage::Armed:
         target = toSingle(0.0001);
         level = 0;
         rate = stageRate(delayTime);
-        stage = Delay;
+        stage = EnvelopeStage::Delay;
         break;
-      case Delay:
+      case EnvelopeStage::Delay:
         target = 1.0f;
         rate = stageRate(attackTime);
-        stage = Attack;
+        stage = EnvelopeStage::Attack;
         break;
-      case Attack:
+      case EnvelopeStage::Attack:
         target = sustainLevel;
         rate = stageRate(decayTime);
-        stage = Decay;
+        stage = EnvelopeStage::Decay;
         break;
-      case Decay:
+      case EnvelopeStage::Decay:
         level = sustainLevel;
         if (hold) {
           target = sustainLevel;
@@ -96,16 +96,16 @@ float EnvelopeLfo::step(FloatMemo& sines) {
           target = toSingle(sustainLevel - 0.00001);
           rate = stageRate(sustainTime);
         }
-        stage = Sustain;
+        stage = EnvelopeStage::Sustain;
         break;
-      case Sustain:
+      case EnvelopeStage::Sustain:
         target = 0;
         rate = stageRate(releaseTime);
-        stage = Release;
+        stage = EnvelopeStage::Release;
         break;
-      case Release:
+      case EnvelopeStage::Release:
         rate = 0;
-        stage = Idle;
+        stage = EnvelopeStage::Idle;
         break;
       default:  // Idle, or any larger value: no change
         break;

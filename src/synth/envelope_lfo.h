@@ -8,7 +8,7 @@
 
 namespace tickwave {
 
-enum EnvelopeStage : int32_t {
+enum class EnvelopeStage : int32_t {
   Armed = 0,
   Delay = 1,
   Attack = 2,
@@ -42,7 +42,7 @@ struct EnvelopeLfo {
   float releaseTime = 0;
   bool advance = false;
   bool hold = false;
-  int32_t stage = Idle;
+  EnvelopeStage stage = EnvelopeStage::Idle;
 
   // Clears the ramp and LFO; the times, sustain level and hold stay.
   void reset();

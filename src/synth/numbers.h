@@ -11,6 +11,8 @@ inline constexpr float samplesPerStep = 2583.98f;
 
 // Products and sums inside one formula are formed in double precision and the
 // result is stored in single precision: this names that final rounding.
-inline float toSingle(double x) { return static_cast<float>(x); }
+inline float toSingle(double x) {
+  return static_cast<float>(x);
+}
 
 }  // namespace tickwave

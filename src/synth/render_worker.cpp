@@ -1,4 +1,4 @@
-// A second thread that takes one share of a block.
+// A second render thread that takes one share of a block pass.
 #include "synth/render_worker.h"
 
 namespace tickwave {
@@ -6,18 +6,28 @@ namespace tickwave {
 namespace {
 
 // Loads of an atomic before sleeping on it: about a hundred microseconds, longer
-// than the two shares of a block differ, since waking a sleeping thread can
+// than the two shares of a pass differ, since waking a sleeping thread can
 // take as long again.
 constexpr int spinLimit = 100'000;
 
-// Waits until value no longer holds old; returns the new value.
-uint32_t awaitChange(const std::atomic<uint32_t>& value, uint32_t old) {
+// Waits, spinning first, until value no longer holds old; returns the new value.
+uint32_t spinUntilChange(const std::atomic<uint32_t>& value, uint32_t old) {
   for (int i = 0; i < spinLimit; ++i) {
     const uint32_t now = value.load(std::memory_order_acquire);
     if (now != old) return now;
   }
   value.wait(old, std::memory_order_acquire);
   return value.load(std::memory_order_acquire);
+}
+
+// Waits asleep until value no longer holds old; returns the new value.
+uint32_t sleepUntilChange(const std::atomic<uint32_t>& value, uint32_t old) {
+  uint32_t now = value.load(std::memory_order_acquire);
+  while (now == old) {
+    value.wait(old, std::memory_order_acquire);
+    now = value.load(std::memory_order_acquire);
+  }
+  return now;
 }
 
 }  // namespace
@@ -31,9 +41,10 @@ RenderWorker::~RenderWorker() {
   thread_.join();
 }
 
-void RenderWorker::post(Job job, void* context) {
+void RenderWorker::post(Job job, void* context, bool moreFollows) {
   job_ = job;
   context_ = context;
+  moreFollows_ = moreFollows;
   posted_.fetch_add(1, std::memory_order_release);
   posted_.notify_one();
 }
@@ -41,14 +52,16 @@ void RenderWorker::post(Job job, void* context) {
 void RenderWorker::wait() {
   const uint32_t target = posted_.load(std::memory_order_relaxed);
   uint32_t done = finished_.load(std::memory_order_acquire);
-  while (done != target) done = awaitChange(finished_, done);
+  while (done != target) done = spinUntilChange(finished_, done);
 }
 
 void RenderWorker::run() {
   uint32_t seen = 0;
+  bool moreFollows = false;
   for (;;) {
-    seen = awaitChange(posted_, seen);
+    seen = moreFollows ? spinUntilChange(posted_, seen) : sleepUntilChange(posted_, seen);
     if (stopping_.load(std::memory_order_acquire)) return;
+    moreFollows = moreFollows_;
     job_(context_);
     finished_.store(seen, std::memory_order_release);
     finished_.notify_one();

@@ -1,5 +1,5 @@
-// A second thread that takes one share of a block while the caller renders the
-// other.
+// A second render thread that takes one share of a block pass while the caller
+// renders the other.
 #pragma once
 
 #include <atomic>
@@ -8,9 +8,11 @@
 
 namespace tickwave {
 
-// The thread is started with the engine and joined with it, so rendering never
-// creates threads or allocates. Between jobs it spins briefly (the next job of
-// a block follows within microseconds), then sleeps until one is posted.
+// Started when an engine is asked for two render threads and joined when it is
+// asked for one again or destroyed, so rendering never creates threads or
+// allocates. Between the passes of one block it spins (the next pass follows
+// within microseconds); after a block's last pass it sleeps until the next job
+// is posted, so an engine whose blocks never need it costs no processor time.
 class RenderWorker {
  public:
   using Job = void (*)(void* context);
@@ -21,8 +23,9 @@ class RenderWorker {
   RenderWorker& operator=(const RenderWorker&) = delete;
 
   // Runs job(context) on the worker and returns at once; the job must not be
-  // touched by the caller until wait returns.
-  void post(Job job, void* context);
+  // touched by the caller until wait returns. moreFollows: another job of the
+  // same block comes next, so the worker waits for it spinning, not asleep.
+  void post(Job job, void* context, bool moreFollows);
   // Returns when the job posted last has finished.
   void wait();
 
@@ -31,6 +34,7 @@ class RenderWorker {
 
   Job job_ = nullptr;
   void* context_ = nullptr;
+  bool moreFollows_ = false;
   std::atomic<uint32_t> posted_{0};
   std::atomic<uint32_t> finished_{0};
   std::atomic<bool> stopping_{false};

@@ -89,11 +89,11 @@ void Synth::dispatchDueEvents() {
   while (sequencer->nextDueEvent(e)) {
     Channel& channel = channels[e.track];
     switch (e.kind) {
-      case NoteOn:
+      case EventKind::NoteOn:
         channel.noteOn(e.data0);
         if (listener.notify) listener.notify(listener.userData, 1, e.track, e.data0);
         break;
-      case NoteOff: {
+      case EventKind::NoteOff: {
         // Releases whatever the recorded voice plays now, whatever its stage.
         int32_t& voice = channel.noteVoice[e.data0];
         if (voice != -1) {
@@ -103,10 +103,8 @@ void Synth::dispatchDueEvents() {
         if (listener.notify) listener.notify(listener.userData, 0, e.track, e.data0);
         break;
       }
-      case ParamChange:
+      case EventKind::ParamChange:
         setParameter(e.track, e.data0, e.data1);
-        break;
-      default:
         break;
     }
   }
@@ -124,9 +122,9 @@ const float* Synth::renderBlock() {
   // values.
   const bool split = useWorker();
   Share shares[2] = {{this, &oscillatorShared, split}, {this, workerShared.get(), split}};
-  runShares(shares, split, startShare);
+  runShares(shares, split, startShare, false);
   if (split) placeNoise();
-  runShares(shares, split, voiceShare);
+  runShares(shares, split, voiceShare, true);
   if (split) oscillatorShared.noiseState = noiseEnd;
   runChannelFilters();
 
@@ -154,12 +152,12 @@ bool Synth::useWorker() const {
   // microseconds, and handing half of it to another thread gains little more
   // than the handing over costs.
   constexpr int workerThreshold = 128;
-  if (renderThreads < 2) return false;
+  if (!worker) return false;
   int load = 0;
   for (const Channel& channel : channels) {
     if (channel.activityCountdown < 0) continue;
     for (const Voice& voice : channel.voices) {
-      if (voice.ampEnv.stage != Idle) load += voice.unisonCount;
+      if (voice.ampEnv.stage != EnvelopeStage::Idle) load += voice.unisonCount;
     }
   }
   return load >= workerThreshold;
@@ -170,7 +168,12 @@ int Synth::claim(Share& share) {
   return nextClaim.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Synth::runShares(Share* shares, bool split, void (*pass)(void*)) {
+void Synth::setRenderThreads(int count) {
+  if (count >= 2 && !worker) worker = std::make_unique<RenderWorker>();
+  if (count < 2) worker.reset();
+}
+
+void Synth::runShares(Share* shares, bool split, void (*pass)(void*), bool lastPass) {
   if (!split) {
     shares[0].next = 0;
     pass(&shares[0]);
@@ -178,9 +181,9 @@ void Synth::runShares(Share* shares, bool split, void (*pass)(void*)) {
   }
   // post publishes the reset; wait makes both shares' writes visible here.
   nextClaim.store(0, std::memory_order_relaxed);
-  worker.post(pass, &shares[1]);
+  worker->post(pass, &shares[1], !lastPass);
   pass(&shares[0]);
-  worker.wait();
+  worker->wait();
 }
 
 void Synth::startShare(void* context) {

@@ -44,14 +44,17 @@ class Synth {
   // shared noise generator) but add nothing to master or the reverb bus: a solo
   // is exactly that channel's share of the mix, reverb included.
   ChannelMask heardChannels = allChannels;
-  // 2: a block with many sounding oscillators shares its voices and channels
-  // with a second thread; 1: every block renders on the calling thread alone.
-  // The output is the same bit for bit.
-  int renderThreads = 2;
 
   Synth();
   Synth(const Synth&) = delete;
   Synth& operator=(const Synth&) = delete;
+
+  // 2: a block with many sounding oscillators shares its voices and channels
+  // with a second thread, started here; 1 (the default): every block renders
+  // on the calling thread alone, and no second thread exists. The output is the
+  // same bit for bit. Not to be called while a block renders.
+  void setRenderThreads(int count);
+  int renderThreads() const { return worker ? 2 : 1; }
 
   // Delivers the events due at the current tick, renders and mixes the active
   // channels and the reverb, and advances the tick. The block stays valid until
@@ -89,8 +92,9 @@ class Synth {
   // Tables and noise are read (each channel from its own start in the noise
   // sequence), the voice filters run and the channel filter inputs are formed.
   static void voiceShare(void* share);
-  // One pass: on the calling thread alone, or split with the worker.
-  void runShares(Share* shares, bool split, void (*pass)(void*));
+  // One pass: on the calling thread alone, or split with the worker; lastPass:
+  // no other pass of this block follows.
+  void runShares(Share* shares, bool split, void (*pass)(void*), bool lastPass);
   // Where each channel's noise draws start: the generator's state after the
   // draws of all channels before it; noiseEnd after all of them.
   void placeNoise();
@@ -98,9 +102,9 @@ class Synth {
   void runChannelFilters();
 
   std::unique_ptr<OscillatorShared> workerShared = std::make_unique<OscillatorShared>();
-  RenderWorker worker;
-  ChannelMask writtenOut = 0;  // channels whose channelOut is not all zeros
-  std::atomic<int> nextClaim{0};  // split: the next piece to claim
+  std::unique_ptr<RenderWorker> worker;  // null with one render thread
+  ChannelMask writtenOut = 0;            // channels whose channelOut is not all zeros
+  std::atomic<int> nextClaim{0};         // split: the next piece to claim
   // Per voice of each channel (channel * 8 + voice): the noise values it draws
   // in this block.
   int32_t voiceDraws[channelCount * voiceCount] = {};

@@ -15,13 +15,19 @@ constexpr int32_t maxEchoLength = echoCapacity;
 constexpr uint32_t gatePattern = 0xEBAEABAAu;
 
 // p / 127, rounded to single before any further factor or term.
-float unit(uint8_t p) { return toSingle(p / 127.0); }
+float unit(uint8_t p) {
+  return toSingle(p / 127.0);
+}
 
 // base^p with the single-precision base, in double, rounded to single.
-float power(float base, uint8_t p) { return toSingle(std::pow(static_cast<double>(base), p)); }
+float power(float base, uint8_t p) {
+  return toSingle(std::pow(static_cast<double>(base), p));
+}
 
 // Envelope stage times in steps: 1.1^p, 1 to 180,664.
-float stageTime(uint8_t p) { return power(1.1f, p); }
+float stageTime(uint8_t p) {
+  return power(1.1f, p);
+}
 
 int32_t echoLength(bool sync, uint8_t p) {
   // With sync the unit is one step of the gate, truncated to whole samples.
@@ -116,7 +122,7 @@ void Synth::setParameter(int channel, int index, uint8_t value) {
 void Synth::applyOscillatorParams(int channel) {
   const InstrumentParams& p = params[channel];
   Channel& ch = channels[channel];
-  ch.waveform = p[1];
+  ch.waveform = static_cast<Waveform>(p[1]);
   for (int i = 0; i < 4; ++i) ch.harmonicWeights[i] = unit(p[8 + i]);
   // A voice has sixteen oscillators, and a count of 0 would divide by zero in
   // the unison formulas: the count is held to 1..16.
@@ -154,7 +160,7 @@ void Synth::applyAmpEnvelopeParams(int channel) {
     env.sustainLevel = unit(p[15]);
     env.releaseTime = stageTime(p[16]);
     env.hold = p[17] != 0;
-    env.stage = Idle;
+    env.stage = EnvelopeStage::Idle;
   }
 }
 
@@ -196,8 +202,7 @@ void Synth::applyFilterParams(int channel) {
   ch.drive = toSingle((1 - static_cast<double>(unit(p[37]))) * 32);
   ch.distortionMix = unit(p[36]);
   applyChannelFilter(ch.filterA, toSingle(static_cast<double>(unit(p[31])) * 8000 + 10), p[32]);
-  applyChannelFilter(ch.filterB, toSingle(static_cast<double>(unit(p[33])) * 8000 * 4 + 10),
-                     p[34]);
+  applyChannelFilter(ch.filterB, toSingle(static_cast<double>(unit(p[33])) * 8000 * 4 + 10), p[34]);
 }
 
 void Synth::applyGainPanParams(int channel) {

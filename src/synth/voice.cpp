@@ -23,10 +23,10 @@ float Voice::unisonOffset(int i) const {
 }
 
 void Voice::reset() {
-  ampEnv.stage = Idle;
-  filterEnv.stage = Idle;
+  ampEnv.stage = EnvelopeStage::Idle;
+  filterEnv.stage = EnvelopeStage::Idle;
   filter.clear();
-  for (int i = 0; i < unisonCount; ++i) pitchMods[i].stage = Idle;
+  for (int i = 0; i < unisonCount; ++i) pitchMods[i].stage = EnvelopeStage::Idle;
 }
 
 void Voice::start(int32_t noteNumber) {
@@ -54,7 +54,7 @@ void Voice::start(int32_t noteNumber) {
 }
 
 bool Voice::startBlock(OscillatorShared& shared) {
-  started = ampEnv.stage != Idle;
+  started = ampEnv.stage != EnvelopeStage::Idle;
   if (!started) return false;
 
   // The gate step current at the start of the block scales this block's target.
@@ -125,7 +125,8 @@ void Voice::setPitchLfo(float increment, float depth) {
   const float h = toSingle(unisonCount * 0.5);
   for (int i = 0; i < maxUnison; ++i) {
     const float r = toSingle((i - static_cast<double>(h)) / h);
-    const float v = r >= 0 ? toSingle(static_cast<double>(h) - r) : toSingle(-static_cast<double>(h) - r);
+    const float v =
+        r >= 0 ? toSingle(static_cast<double>(h) - r) : toSingle(-static_cast<double>(h) - r);
     // Each modulator runs its vibrato at its own rate, 0.02 rad/step apart.
     pitchMods[i].lfoIncrement = toSingle(increment + static_cast<double>(0.02f) * v);
     pitchMods[i].lfoDepth = depth;
@@ -156,7 +157,7 @@ void Voice::setFilterEnvelope(int32_t hold, float attack, float decay, float sus
   env.unipolar = true;
   env.scale = 1.0f;
   env.falling = 0;
-  env.stage = Idle;
+  env.stage = EnvelopeStage::Idle;
   env.lfoPhase = 0;
   env.level = 0;
   env.lfoIncrement = 0;

@@ -25,7 +25,7 @@ struct Voice {
   int32_t gateIndex = 0;
   float gatePhase = 0;  // samples elapsed in the current gate step
   float note = 40;
-  float unisonSpread = 0;  // semitones
+  float unisonSpread = 0;   // semitones
   int32_t unisonCount = 1;  // 1 to 16
   // This block's amplitude ramp and lanes, from startBlock to finishBlock.
   float blockStartAmplitude = 0;

@@ -7,9 +7,9 @@
 
 namespace tickwave {
 
-void buildWavetables(float* const tables[16], const int32_t lengths[16], int32_t waveform,
+void buildWavetables(float* const tables[16], const int32_t lengths[16], Waveform waveform,
                      const float weights[4]) {
-  const bool hasShape = waveform >= Sine && waveform <= Pulse;
+  const bool hasShape = waveform >= Waveform::Sine && waveform <= Waveform::Pulse;
   int32_t offset = 0;
   for (int k = 0; k < 16; ++k) {
     float* table = tables[k];
@@ -19,7 +19,7 @@ void buildWavetables(float* const tables[16], const int32_t lengths[16], int32_t
         // A zero weight adds a signed zero to a sum that the final flush turns
         // into +0 anyway, so the harmonic is skipped without changing a bit.
         if (weights[h] == 0) continue;
-        const float g = basicShapes[waveform][h][offset + i];
+        const float g = basicShapes[static_cast<int>(waveform)][h][offset + i];
         t = toSingle(t + static_cast<double>(weights[h]) * 0.125 * g);
       }
       table[i] = flushDenormal(t);

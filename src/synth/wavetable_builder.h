@@ -5,11 +5,12 @@
 
 namespace tickwave {
 
-enum Waveform : int32_t { Sine = 0, Saw = 1, Pulse = 2 };
+// The waveform byte: any other value builds silent tables.
+enum class Waveform : int32_t { Sine = 0, Saw = 1, Pulse = 2 };
 
 // Table k holds four periods of L(k) samples at base frequency 55 * 2^k Hz; every
 // kind other than Sine, Saw and Pulse gives all-zero tables.
-void buildWavetables(float* const tables[16], const int32_t lengths[16], int32_t waveform,
+void buildWavetables(float* const tables[16], const int32_t lengths[16], Waveform waveform,
                      const float weights[4]);
 
 }  // namespace tickwave

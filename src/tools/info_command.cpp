@@ -16,7 +16,8 @@ namespace tickwave {
 namespace {
 
 void printTracks(const SongSummary& summary) {
-  std::printf("%-6s %8s %8s %8s %10s %10s\n", "track", "note-on", "note-off", "param", "first", "last");
+  std::printf("%-6s %8s %8s %8s %10s %10s\n", "track", "note-on", "note-off", "param", "first",
+              "last");
   for (int t = 0; t < trackCount; ++t) {
     const TrackSummary& track = summary.tracks[t];
     if (track.hasEvents) {
@@ -35,7 +36,8 @@ void printParams(const std::vector<uint8_t>& image) {
   std::printf("\n");
   for (int i = 0; i < paramCount; ++i) {
     std::printf("%2d %-19.*s", i, static_cast<int>(paramNames[i].size()), paramNames[i].data());
-    for (int c = 0; c < trackCount; ++c) std::printf(" %3d", image[paramBlocksOffset + c * paramCount + i]);
+    for (int c = 0; c < trackCount; ++c)
+      std::printf(" %3d", image[paramBlocksOffset + c * paramCount + i]);
     std::printf("\n");
   }
 }
@@ -63,7 +65,8 @@ int runInfo(const std::string& path) {
 
 void addInfoCommand(CLI::App& app) {
   auto path = std::make_shared<std::string>();
-  CLI::App* cmd = app.add_subcommand("info", "Show a song's tracks, length and instrument parameters");
+  CLI::App* cmd =
+      app.add_subcommand("info", "Show a song's tracks, length and instrument parameters");
   cmd->add_option("song", *path, "Song image; the built-in song when omitted");
   cmd->callback([path] { throw CLI::RuntimeError(runInfo(*path)); });
 }

@@ -16,7 +16,9 @@ namespace tickwave {
 
 namespace {
 
-extern "C" void onInterrupt(int) { quitRequested = 1; }
+extern "C" void onInterrupt(int) {
+  quitRequested = 1;
+}
 
 // Ctrl-C ends the program as Enter does. The handler only stores the flag; it
 // then gives way to the default action, so a second Ctrl-C ends a program
@@ -57,9 +59,10 @@ int runPlay(const std::string& songPath) {
 
 void addPlayCommand(CLI::App& app) {
   auto song = std::make_shared<std::string>();
-  CLI::App* cmd = app.add_subcommand(
-      "play", "Play a song in real time until Escape or Enter in its window, or Ctrl-C "
-              "(what tickwave does without a command, with the built-in song)");
+  CLI::App* cmd =
+      app.add_subcommand("play",
+                         "Play a song in real time until Escape or Enter in its window, or Ctrl-C "
+                         "(what tickwave does without a command, with the built-in song)");
   cmd->add_option("song", *song, "Song image; the built-in song when omitted");
   cmd->callback([song] { throw CLI::RuntimeError(runPlay(*song)); });
 }

@@ -141,7 +141,7 @@ int runRender(const RenderOptions& options) {
   loadSong(reader, *synth);
   synth->sequencer->start();
   synth->heardChannels = channelsHeard(options);
-  synth->renderThreads = options.threads;
+  synth->setRenderThreads(options.threads);
   SampleConverter converter(*synth);
   return writeSamples(file, converter, frames, options, source->name);
 }

@@ -31,7 +31,8 @@ std::optional<SongSource> loadSongSource(const std::string& path, std::string& e
     }
   }
   if (isSongText(source.image.data(), source.image.size())) {
-    const std::string_view text(reinterpret_cast<const char*>(source.image.data()), source.image.size());
+    const std::string_view text(reinterpret_cast<const char*>(source.image.data()),
+                                source.image.size());
     const CompileResult result = compileSongText(text, source.name);
     if (!result.ok()) {
       // One line: the first error, which names the file, line and column.

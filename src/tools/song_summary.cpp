@@ -43,7 +43,8 @@ SongSummary summarizeSong(const std::vector<uint8_t>& image) {
       offset += eventSize * n;
     }
     if (track.hasEvents) {
-      summary.lastTick = summary.hasEvents ? std::max(summary.lastTick, track.lastTick) : track.lastTick;
+      summary.lastTick =
+          summary.hasEvents ? std::max(summary.lastTick, track.lastTick) : track.lastTick;
       summary.hasEvents = true;
     }
   }

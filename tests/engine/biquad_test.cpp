@@ -57,7 +57,9 @@ TEST(Biquad, RetuningDesignsAgainWhateverChanged) {
     f.setFrequency(hz);
     return std::array<float, 5>{f.b0, f.b1, f.b2, f.a1, f.a2};
   };
-  const auto coefficients = [](const Biquad& f) { return std::array<float, 5>{f.b0, f.b1, f.b2, f.a1, f.a2}; };
+  const auto coefficients = [](const Biquad& f) {
+    return std::array<float, 5>{f.b0, f.b1, f.b2, f.a1, f.a2};
+  };
   Biquad f;
   f.setFrequency(1'000);
   f.setFrequency(1'000);
@@ -120,8 +122,8 @@ TEST(Biquad, OutOfRangeFrequenciesStayStable) {
     bool lowPass;
     float hz;
   };
-  const Case cases[] = {{true, -50}, {true, 0}, {false, -10}, {false, 25'000}, {false, 32'010},
-                        {true, 40'000}};
+  const Case cases[] = {{true, -50},     {true, 0},       {false, -10},
+                        {false, 25'000}, {false, 32'010}, {true, 40'000}};
   for (const Case& c : cases) {
     Biquad f;
     f.lowPass = c.lowPass;

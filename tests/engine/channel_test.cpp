@@ -26,7 +26,7 @@ TEST_F(EngineChannel, RepeatedNoteTakesANewVoiceAndReleasesTheOld) {
   EXPECT_EQ(channel.noteVoice[40], 0);
   channel.noteOn(40);
   EXPECT_EQ(channel.noteVoice[40], 1);
-  EXPECT_EQ(channel.voices[0].ampEnv.stage, Sustain);
+  EXPECT_EQ(channel.voices[0].ampEnv.stage, EnvelopeStage::Sustain);
   EXPECT_TRUE(channel.voices[0].ampEnv.advance);  // its next step enters Release
 }
 
@@ -75,7 +75,8 @@ TEST_F(EngineChannel, EchoWithoutFeedbackOnlyDelays) {
   synth->setParameter(0, static_cast<int>(ParamId::ChannelPan), 127);
   channel.noteOn(45);
   for (int i = 0; i < 100; ++i) render();
-  for (int32_t i = 0; i < channel.delayLeft.cleared; ++i) ASSERT_EQ(channel.delayLeft.buffer[i], 0.0f);
+  for (int32_t i = 0; i < channel.delayLeft.cleared; ++i)
+    ASSERT_EQ(channel.delayLeft.buffer[i], 0.0f);
   for (int f = 0; f < 64; ++f) EXPECT_EQ(out[2 * f + 1], 0.0f);  // pan fully left
 }
 

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-
 #include <vector>
 
 namespace tickwave {
@@ -39,11 +38,11 @@ TEST(EnvelopeLfo, AllStagesOfOneStepOvershootByOneRate) {
   EnvelopeLfo env = makeEnvelope(1, 1, 1, 1, 0.5f, 1, false);
   env.trigger();
   const std::vector<float> out = steps(env, 16);
-  const float expected[16] = {0.0001f, 0.0002f, 0.0002f, 1.0f,     1.9998f,  1.9998f,
-                              0.5f,    -0.9998f, -0.9998f, 0.49999f, 0.49998f, 0.49998f,
+  const float expected[16] = {0.0001f, 0.0002f,   0.0002f,   1.0f,     1.9998f,  1.9998f,
+                              0.5f,    -0.9998f,  -0.9998f,  0.49999f, 0.49998f, 0.49998f,
                               0.0f,    -0.49998f, -0.49998f, -0.49998f};
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[i], expected[i], 2e-6) << "step " << i;
-  EXPECT_EQ(env.stage, Idle);
+  EXPECT_EQ(env.stage, EnvelopeStage::Idle);
 }
 
 TEST(EnvelopeLfo, HoldKeepsSustainExactlyUntilRelease) {
@@ -51,10 +50,10 @@ TEST(EnvelopeLfo, HoldKeepsSustainExactlyUntilRelease) {
   env.trigger();
   steps(env, 9);
   for (float v : steps(env, 20)) EXPECT_EQ(v, 0.5f);
-  EXPECT_EQ(env.stage, Sustain);
+  EXPECT_EQ(env.stage, EnvelopeStage::Sustain);
   env.release();
   EXPECT_EQ(env.step(sines), 0.0f);  // Release with time 1 lands on 0 at once
-  EXPECT_EQ(env.stage, Release);
+  EXPECT_EQ(env.stage, EnvelopeStage::Release);
 }
 
 TEST(EnvelopeLfo, TriggerThenDelayOfOneStep) {
@@ -66,16 +65,16 @@ TEST(EnvelopeLfo, TriggerThenDelayOfOneStep) {
   EXPECT_EQ(env.step(sines), 0.0002f);  // equal to the target still counts as not passed
   env.step(sines);
   EXPECT_TRUE(env.advance);
-  EXPECT_EQ(env.stage, Delay);
+  EXPECT_EQ(env.stage, EnvelopeStage::Delay);
   env.step(sines);
-  EXPECT_EQ(env.stage, Attack);
+  EXPECT_EQ(env.stage, EnvelopeStage::Attack);
   // Attack of 10 steps from 0.0002 lands exactly on 1.0, overshoots once, holds.
   steps(env, 9);
   EXPECT_EQ(env.level, 1.0f);
   EXPECT_NEAR(env.step(sines), 1.09998f, 1e-6);
   EXPECT_NEAR(env.step(sines), 1.09998f, 1e-6);
   env.step(sines);
-  EXPECT_EQ(env.stage, Decay);
+  EXPECT_EQ(env.stage, EnvelopeStage::Decay);
 }
 
 TEST(EnvelopeLfo, ZeroTimeStagesPassWithinOneStepAndCostARampEach) {
@@ -83,7 +82,7 @@ TEST(EnvelopeLfo, ZeroTimeStagesPassWithinOneStepAndCostARampEach) {
   env.lfoIncrement = 0.25f;
   env.trigger();
   env.step(sines);
-  EXPECT_EQ(env.stage, Decay);
+  EXPECT_EQ(env.stage, EnvelopeStage::Decay);
   EXPECT_EQ(env.lfoPhase, 0.75f);  // three ramp steps, two discarded
   // 1.0 plus three decay steps of -0.05.
   EXPECT_NEAR(env.level, 1.0f - 3 * 0.05f, 1e-6);
@@ -93,7 +92,7 @@ TEST(EnvelopeLfo, ReleaseFromExactZeroNeverEnds) {
   EnvelopeLfo env = makeEnvelope(1, 1, 1, 1, 1, 50, true);
   env.release();
   for (int i = 0; i < 100; ++i) env.step(sines);
-  EXPECT_EQ(env.stage, Release);
+  EXPECT_EQ(env.stage, EnvelopeStage::Release);
   EXPECT_EQ(env.level, 0.0f);
 }
 
@@ -101,15 +100,15 @@ TEST(EnvelopeLfo, ReleaseOnIdleClimbsBackFromBelowZero) {
   EnvelopeLfo env = makeEnvelope(1, 1, 1, 1, 0.5f, 1, false);
   env.trigger();
   steps(env, 16);
-  ASSERT_EQ(env.stage, Idle);
+  ASSERT_EQ(env.stage, EnvelopeStage::Idle);
   ASSERT_LT(env.level, 0);
   env.release();
   env.step(sines);
-  EXPECT_EQ(env.stage, Release);
+  EXPECT_EQ(env.stage, EnvelopeStage::Release);
   EXPECT_EQ(env.falling, 0);
   EXPECT_GT(env.rate, 0);
   steps(env, 3);
-  EXPECT_EQ(env.stage, Idle);
+  EXPECT_EQ(env.stage, EnvelopeStage::Idle);
 }
 
 TEST(EnvelopeLfo, RampStopsJustPastItsTargetAndOutputsBipolarLfo) {

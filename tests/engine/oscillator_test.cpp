@@ -24,7 +24,8 @@ struct NumberedTables {
 
   NumberedTables() {
     for (int k = 0; k < tableCount; ++k) {
-      for (int i = 0; i < 4 * channel->tableLengths[k]; ++i) channel->tables[k][i] = static_cast<float>(k);
+      for (int i = 0; i < 4 * channel->tableLengths[k]; ++i)
+        channel->tables[k][i] = static_cast<float>(k);
       osc.tables[k] = channel->tables[k];
       osc.tableLengths[k] = channel->tableLengths[k];
     }
@@ -36,9 +37,9 @@ TEST(Oscillator, ChoosesTheTableByStartFrequency) {
   const struct {
     float hz;
     int table;
-  } cases[] = {{20, 0},      {220.4f, 0},  {220.5f, 1},  {440, 1},   {441, 2},    {881, 2},
-               {882, 3},     {1764, 4},    {3528, 5},    {7350, 6},  {14'700, 7}, {29'400, 8},
-               {88'199, 8},  {88'200, 9},  {500'000, 9}, {0, 0},     {-5, 0}};
+  } cases[] = {{20, 0},     {220.4f, 0}, {220.5f, 1},  {440, 1},  {441, 2},    {881, 2},
+               {882, 3},    {1764, 4},   {3528, 5},    {7350, 6}, {14'700, 7}, {29'400, 8},
+               {88'199, 8}, {88'200, 9}, {500'000, 9}, {0, 0},    {-5, 0}};
   for (const auto& c : cases) {
     NumberedTables t;
     t.osc.phase = 0.1f;
@@ -111,19 +112,24 @@ TEST(Oscillator, NoiseOffReturnsZeroAndDrawsNothing) {
   EXPECT_EQ(shared.noiseState, 1u);
 }
 
-uint32_t bits(float x) { return std::bit_cast<uint32_t>(x); }
+uint32_t bits(float x) {
+  return std::bit_cast<uint32_t>(x);
+}
 
 // The phase recurrences read straight from their definitions, one sample at a
 // time, with fmod for both wraps.
-void advanceByDefinition(Oscillator& osc, float inc, float incStep, const float* sine, float* readPhase) {
+void advanceByDefinition(Oscillator& osc, float inc, float incStep, const float* sine,
+                         float* readPhase) {
   const double m = static_cast<float>(static_cast<double>(osc.fmRatio) * sinePeriod);
   for (int j = 0; j < 64; ++j) {
     readPhase[j] = osc.phase;
     float next;
     if (osc.fmDepth != 0) {
-      osc.fmPhase = static_cast<float>(std::fmod(static_cast<double>(static_cast<float>(osc.fmPhase + m * inc)), 655'360.0));
+      osc.fmPhase = static_cast<float>(
+          std::fmod(static_cast<double>(static_cast<float>(osc.fmPhase + m * inc)), 655'360.0));
       const float modulator = sine[static_cast<int32_t>(osc.fmPhase)];
-      next = static_cast<float>(osc.phase + (1 + modulator * static_cast<double>(osc.fmDepth)) * inc);
+      next =
+          static_cast<float>(osc.phase + (1 + modulator * static_cast<double>(osc.fmDepth)) * inc);
     } else {
       next = osc.phase + inc;
     }
@@ -185,7 +191,8 @@ TEST(OscillatorLanes, AdvanceFollowsTheDefinitionInEveryLane) {
       float expected[64];
       advanceByDefinition(byDefinition[i], inc[i], incStep[i], sine, expected);
       for (int j = 0; j < 64; ++j) {
-        ASSERT_EQ(bits(lanes->readPhase[i][j]), bits(expected[j])) << "oscillator " << i << " block " << block << " sample " << j;
+        ASSERT_EQ(bits(lanes->readPhase[i][j]), bits(expected[j]))
+            << "oscillator " << i << " block " << block << " sample " << j;
       }
       ASSERT_EQ(bits(byLanes[i].phase), bits(byDefinition[i].phase)) << i;
       ASSERT_EQ(bits(byLanes[i].fmPhase), bits(byDefinition[i].fmPhase)) << i;
@@ -202,7 +209,9 @@ TEST(Oscillator, BlockNoiseEqualsSampleBySampleNoise) {
   lanes->length[0] = 801;
   float phase = 2.0f;
   for (int j = 0; j < 64; ++j) {
-    const float step = j % 17 == 5 ? -0.3f : j == 40 ? 0.0f : 0.07f + 0.01f * static_cast<float>(j % 5);
+    const float step = j % 17 == 5 ? -0.3f
+                       : j == 40   ? 0.0f
+                                   : 0.07f + 0.01f * static_cast<float>(j % 5);
     phase = phase + step;
     if (phase >= 3) phase = phase - 1;
     lanes->readPhase[0][j] = phase;
@@ -221,7 +230,9 @@ TEST(Oscillator, BlockNoiseEqualsSampleBySampleNoise) {
       float sum[64] = {};
       byBlock.addSamples(*lanes, 0, scaled, *blockShared, sum);
       for (int j = 0; j < 64; ++j) {
-        const float expected = 0.0f + static_cast<float>(1.0 * (0.0f + bySample.noiseSample(*sampleShared, lanes->readPhase[0][j])));
+        const float expected =
+            0.0f + static_cast<float>(
+                       1.0 * (0.0f + bySample.noiseSample(*sampleShared, lanes->readPhase[0][j])));
         ASSERT_EQ(bits(sum[j]), bits(expected)) << "block " << block << " sample " << j;
       }
       ASSERT_EQ(blockShared->noiseState, sampleShared->noiseState);

@@ -55,7 +55,7 @@ int soundingOscillators(const Synth& synth) {
   for (const Channel& channel : synth.channels) {
     if (channel.activityCountdown < 0) continue;
     for (const Voice& voice : channel.voices) {
-      if (voice.ampEnv.stage != Idle) load += voice.unisonCount;
+      if (voice.ampEnv.stage != EnvelopeStage::Idle) load += voice.unisonCount;
     }
   }
   return load;
@@ -79,7 +79,7 @@ std::string firstDifference(const float* fast, const float* plain) {
 
 void expectSameRender(const DiffCase& c) {
   auto fast = testing::startSong(c.image);
-  fast->renderThreads = c.renderThreads;
+  fast->setRenderThreads(c.renderThreads);
   fast->heardChannels = c.heard;
   auto plain = std::make_unique<reference::Synth>();
   SongReader reader{c.image.data()};

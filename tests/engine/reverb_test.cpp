@@ -14,7 +14,8 @@ TEST(Reverb, TuningLengthsFallShortWhereTheStoredTimeDoes) {
   const int32_t combs[8] = {1115, 1188, 1277, 1355, 1422, 1491, 1556, 1616};
   const int32_t allpasses[4] = {555, 440, 340, 224};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(reverb.combs[i].length, combs[i]) << "comb " << i;
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(reverb.allpasses[i].length, allpasses[i]) << "allpass " << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(reverb.allpasses[i].length, allpasses[i]) << "allpass " << i;
 }
 
 TEST(Reverb, ImpulseComesBackFirstFromCombZero) {
@@ -49,7 +50,10 @@ TEST(Reverb, BlockFormEqualsFrameByFrame) {
     for (int i = 0; i < 128; ++i) {
       seed = seed * 1664525u + 1013904223u;
       const float x = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-      const float scale = block < 100 ? 20'000.0f : block < 200 ? 1e-3f : block < 300 ? 1e-37f : 0.0f;
+      const float scale = block < 100   ? 20'000.0f
+                          : block < 200 ? 1e-3f
+                          : block < 300 ? 1e-37f
+                                        : 0.0f;
       bus[i] = x * scale;
       master[i] = static_cast<float>(i);
     }

@@ -17,7 +17,9 @@ struct Seq : ::testing::Test {
   testing::SongBuilder song;
   std::vector<uint8_t> image;
 
-  void add(int kind, int track, uint8_t data0, int32_t tick) { song.event(track, kind - 1, data0, 0, tick); }
+  void add(EventKind kind, int track, uint8_t data0, int32_t tick) {
+    song.event(track, streamIndex(kind), data0, 0, tick);
+  }
   // Loads the events added so far from a song image.
   void load() {
     image = song.image();
@@ -34,7 +36,7 @@ struct Seq : ::testing::Test {
 };
 
 TEST_F(Seq, NothingIsDeliveredUntilStartedOrAfterStop) {
-  add(NoteOn, 0, 40, 0);
+  add(EventKind::NoteOn, 0, 40, 0);
   load();
   EXPECT_TRUE(drain().empty());
   seq->start();
@@ -45,21 +47,22 @@ TEST_F(Seq, NothingIsDeliveredUntilStartedOrAfterStop) {
 }
 
 TEST_F(Seq, OrderIsTrackThenParamOffOn) {
-  add(NoteOn, 1, 11, 0);
-  add(ParamChange, 1, 12, 0);
-  add(NoteOn, 0, 1, 0);
-  add(NoteOff, 0, 2, 0);
-  add(ParamChange, 0, 3, 0);
-  add(NoteOn, 0, 4, 0);
+  add(EventKind::NoteOn, 1, 11, 0);
+  add(EventKind::ParamChange, 1, 12, 0);
+  add(EventKind::NoteOn, 0, 1, 0);
+  add(EventKind::NoteOff, 0, 2, 0);
+  add(EventKind::ParamChange, 0, 3, 0);
+  add(EventKind::NoteOn, 0, 4, 0);
   load();
   seq->start();
   const std::vector<DueEvent> got = drain();
   const struct {
-    uint8_t kind;
+    EventKind kind;
     int track;
     uint8_t data0;
-  } expected[] = {{ParamChange, 0, 3}, {NoteOff, 0, 2}, {NoteOn, 0, 1},
-                  {NoteOn, 0, 4},      {ParamChange, 1, 12}, {NoteOn, 1, 11}};
+  } expected[] = {{EventKind::ParamChange, 0, 3},  {EventKind::NoteOff, 0, 2},
+                  {EventKind::NoteOn, 0, 1},       {EventKind::NoteOn, 0, 4},
+                  {EventKind::ParamChange, 1, 12}, {EventKind::NoteOn, 1, 11}};
   ASSERT_EQ(got.size(), 6u);
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].kind, expected[i].kind) << i;
@@ -69,9 +72,9 @@ TEST_F(Seq, OrderIsTrackThenParamOffOn) {
 }
 
 TEST_F(Seq, FutureHeadHoldsBackItsStreamAndLateEventsCarryTheCurrentTick) {
-  add(NoteOn, 3, 1, 100);
-  add(NoteOn, 3, 2, 50);
-  add(NoteOn, 4, 9, -7);  // a negative tick is due at once
+  add(EventKind::NoteOn, 3, 1, 100);
+  add(EventKind::NoteOn, 3, 2, 50);
+  add(EventKind::NoteOn, 4, 9, -7);  // a negative tick is due at once
   load();
   seq->start();
   std::vector<DueEvent> got = drain();
@@ -92,7 +95,7 @@ TEST_F(Seq, FutureHeadHoldsBackItsStreamAndLateEventsCarryTheCurrentTick) {
 }
 
 TEST_F(Seq, StartRewindsToTheBeginning) {
-  add(NoteOn, 0, 1, 0);
+  add(EventKind::NoteOn, 0, 1, 0);
   load();
   seq->start();
   drain();
@@ -108,7 +111,7 @@ TEST_F(Seq, NegativeCountIsAnEmptyStream) {
   seq->start();
   const std::vector<DueEvent> got = drain();
   ASSERT_EQ(got.size(), 1u);  // only the note-off
-  EXPECT_EQ(got[0].kind, NoteOff);
+  EXPECT_EQ(got[0].kind, EventKind::NoteOff);
   EXPECT_EQ(seq->eventCount[0][2], -3);
 }
 

@@ -32,19 +32,20 @@ TEST(SongReader, PlanarEventsAssembleLittleEndianTicks) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(image[1'184 + i], expected[i]) << i;
 
   SongBuilder three;
-  three.change(7, ParamId::ChannelGain, 10, 5).change(7, ParamId::ChannelGain, 20, 5)
+  three.change(7, ParamId::ChannelGain, 10, 5)
+      .change(7, ParamId::ChannelGain, 20, 5)
       .change(7, ParamId::ChannelGain, 30, 70'000);
   const std::vector<uint8_t> threeImage = three.image();
   auto synth = std::make_unique<Synth>();
   SongReader reader{threeImage.data()};
   loadSong(reader, *synth);
   const Sequencer& seq = *synth->sequencer;
-  EXPECT_EQ(seq.eventCount[ParamChange - 1][7], 3);
-  EXPECT_EQ(seq.event(ParamChange, 7, 0).tick, 5);
-  EXPECT_EQ(seq.event(ParamChange, 7, 1).tick, 5);
-  EXPECT_EQ(seq.event(ParamChange, 7, 2).tick, 70'000);
-  EXPECT_EQ(seq.event(ParamChange, 7, 0).data1, 10);
-  EXPECT_EQ(seq.event(ParamChange, 7, 1).data1, 20);
+  EXPECT_EQ(seq.eventCount[streamIndex(EventKind::ParamChange)][7], 3);
+  EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 0).tick, 5);
+  EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 1).tick, 5);
+  EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 2).tick, 70'000);
+  EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 0).data1, 10);
+  EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 1).data1, 20);
 }
 
 TEST(SongReader, NegativeCountConsumesNoBytes) {
@@ -56,9 +57,9 @@ TEST(SongReader, NegativeCountConsumesNoBytes) {
   SongReader reader{image.data()};
   loadSong(reader, *synth);
   EXPECT_EQ(synth->sequencer->eventCount[0][0], -5);
-  EXPECT_EQ(synth->sequencer->event(NoteOff, 0, 0).data0, 44);
-  EXPECT_EQ(synth->sequencer->event(NoteOff, 0, 0).tick, 12);
-  EXPECT_EQ(synth->sequencer->event(NoteOn, 1, 0).data0, 50);
+  EXPECT_EQ(synth->sequencer->event(EventKind::NoteOff, 0, 0).data0, 44);
+  EXPECT_EQ(synth->sequencer->event(EventKind::NoteOff, 0, 0).tick, 12);
+  EXPECT_EQ(synth->sequencer->event(EventKind::NoteOn, 1, 0).data0, 50);
 }
 
 TEST(SongReader, LoadAppliesTheBlocksAndRebuildsTables) {
@@ -82,13 +83,22 @@ TEST(SongReader, MalformedImagesAreNamedWithTheirOffset) {
     const char* message;
   } cases[] = {
       {"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 1'000),
-       "song image is 1000 bytes, cut short in the event counts section: the header needs 1184 bytes"},
+       "song image is 1000 bytes, cut short in the event counts section: the header needs 1184 "
+       "bytes"},
       {"truncated planes", std::vector<uint8_t>(good.begin(), good.end() - 3),
-       "event planes: the 1 note-off events of track 3 need 8 bytes at byte offset 1192, but only 5 remain"},
+       "event planes: the 1 note-off events of track 3 need 8 bytes at byte offset 1192, but only "
+       "5 remain"},
       {"count above the limit", SongBuilder().count(5, 1, 60'000).image(),
-       "event counts: track 5 has 60000 note-off events (count at byte offset 1076), above the limit of 50000"},
-      {"bytes left over", [&] { auto v = good; v.push_back(0); return v; }(),
-       "event planes: 1 bytes left over at byte offset 1200, past the last event plane of track 15"},
+       "event counts: track 5 has 60000 note-off events (count at byte offset 1076), above the "
+       "limit of 50000"},
+      {"bytes left over",
+       [&] {
+         auto v = good;
+         v.push_back(0);
+         return v;
+       }(),
+       "event planes: 1 bytes left over at byte offset 1200, past the last event plane of track "
+       "15"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(checkSongImage(c.image.data(), c.image.size()), c.message) << c.what;

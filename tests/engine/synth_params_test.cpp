@@ -8,7 +8,9 @@
 namespace tickwave {
 namespace {
 
-int id(ParamId p) { return static_cast<int>(p); }
+int id(ParamId p) {
+  return static_cast<int>(p);
+}
 
 struct Params : ::testing::Test {
   std::unique_ptr<Synth> synth = std::make_unique<Synth>();
@@ -46,7 +48,7 @@ TEST_F(Params, EchoLengths) {
   const struct {
     uint8_t sync, time;
     int32_t length;
-  } cases[] = {{1, 1, 2'583}, {1, 31, 80'103}, {0, 31, 31'000}, {0, 127, 127'000},
+  } cases[] = {{1, 1, 2'583},    {1, 31, 80'103},  {0, 31, 31'000},   {0, 127, 127'000},
                {1, 85, 219'638}, {1, 86, 220'500}, {1, 255, 220'500}, {0, 255, 220'500}};
   for (const auto& c : cases) {
     set(ParamId::DelaySync, c.sync);
@@ -109,14 +111,15 @@ TEST_F(Params, FilterChangeClearsBothChannelFilters) {
   set(ParamId::LowpassCutoff, 100);
   EXPECT_EQ(channel.filterA.y1, 0.0f);
   EXPECT_EQ(channel.filterB.x2, 0.0f);
-  EXPECT_EQ(channel.filterA.frequency, static_cast<float>(static_cast<float>(100 / 127.0) * 8000.0 + 10));
+  EXPECT_EQ(channel.filterA.frequency,
+            static_cast<float>(static_cast<float>(100 / 127.0) * 8000.0 + 10));
 }
 
 TEST_F(Params, AmpEnvelopeChangeSilencesSoundingVoices) {
   channel.noteOn(40);
-  ASSERT_NE(channel.voices[0].ampEnv.stage, Idle);
+  ASSERT_NE(channel.voices[0].ampEnv.stage, EnvelopeStage::Idle);
   set(ParamId::AmpEnvRelease, 20);
-  EXPECT_EQ(channel.voices[0].ampEnv.stage, Idle);
+  EXPECT_EQ(channel.voices[0].ampEnv.stage, EnvelopeStage::Idle);
   EXPECT_EQ(channel.noteVoice[40], 0);
 }
 
@@ -134,7 +137,7 @@ TEST_F(Params, WaveformChangeIsStoredButTablesStay) {
   const float before = channel.tables[0][10];
   set(ParamId::Waveform, 1);
   set(ParamId::Harmonic2, 127);
-  EXPECT_EQ(channel.waveform, 1);
+  EXPECT_EQ(channel.waveform, Waveform::Saw);
   EXPECT_EQ(channel.harmonicWeights[1], 1.0f);
   EXPECT_EQ(channel.tables[0][10], before);
 }

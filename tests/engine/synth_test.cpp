@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -37,7 +38,7 @@ TEST(Dispatch, ListenerHearsNotesAfterTheyActButNotParameterChanges) {
   synth->renderBlock();
   EXPECT_EQ(calls, (std::vector<Call>{{1, 2, 40}}));
   EXPECT_EQ(synth->params[2][38], 50);
-  EXPECT_NE(synth->channels[2].voices[0].ampEnv.stage, Idle);
+  EXPECT_NE(synth->channels[2].voices[0].ampEnv.stage, EnvelopeStage::Idle);
   synth->renderBlock();
   synth->renderBlock();
   synth->renderBlock();
@@ -52,10 +53,10 @@ TEST(Dispatch, NoteOffReleasesEvenAnIdleVoice) {
   auto synth = loaded(song);
   synth->renderBlock();
   Voice& voice = synth->channels[0].voices[0];
-  voice.ampEnv.stage = Idle;  // as if it had finished on its own
+  voice.ampEnv.stage = EnvelopeStage::Idle;  // as if it had finished on its own
   synth->renderBlock();
   // Released at the block start, stepped into Release by the block's render.
-  EXPECT_EQ(voice.ampEnv.stage, Release);
+  EXPECT_EQ(voice.ampEnv.stage, EnvelopeStage::Release);
 }
 
 TEST(Dispatch, NoteOnsDifferingOnlyInTheUnreadByteSoundAlike) {
@@ -103,13 +104,36 @@ TEST(RenderBlock, TwoThreadsRenderExactlyAsOne) {
   }
   auto one = loaded(song);
   auto two = loaded(song);
-  one->renderThreads = 1;
+  two->setRenderThreads(2);
   for (int block = 0; block < 700; ++block) {
     const float* a = one->renderBlock();
     const float* b = two->renderBlock();
     ASSERT_EQ(std::memcmp(a, b, 128 * sizeof(float)), 0) << "block " << block;
   }
   EXPECT_EQ(one->oscillatorShared.noiseState, two->oscillatorShared.noiseState);
+}
+
+// The threads of this process, as the kernel lists them.
+int threadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(RenderThreads, ASecondThreadExistsOnlyWhileTwoAreAskedFor) {
+  const int before = threadCount();
+  auto synth = std::make_unique<Synth>();
+  EXPECT_EQ(synth->renderThreads(), 1);
+  EXPECT_EQ(threadCount(), before);
+  synth->setRenderThreads(2);
+  EXPECT_EQ(synth->renderThreads(), 2);
+  EXPECT_EQ(threadCount(), before + 1);
+  synth->setRenderThreads(2);  // asked again: still one worker
+  EXPECT_EQ(threadCount(), before + 1);
+  synth->setRenderThreads(1);
+  EXPECT_EQ(threadCount(), before);
 }
 
 TEST(RenderBlock, AdvancesTheTickWhetherPlayingOrNot) {

@@ -93,7 +93,8 @@ TEST(Voice, PitchLfoSpreadDependsOnUnisonCount) {
     voice.unisonCount = c.count;
     voice.setPitchLfo(0.01f, 0.3f);
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(voice.pitchMods[i].lfoIncrement, static_cast<float>(0.01f + static_cast<double>(0.02f) * c.v[i]))
+      EXPECT_EQ(voice.pitchMods[i].lfoIncrement,
+                static_cast<float>(0.01f + static_cast<double>(0.02f) * c.v[i]))
           << "count " << c.count << " modulator " << i;
       EXPECT_EQ(voice.pitchMods[i].lfoDepth, 0.3f);
     }

@@ -16,7 +16,7 @@ struct Range {
   float high = 0;
 };
 
-Range buildAndMeasure(int32_t kind, std::array<float, 4> weights, int table = 0) {
+Range buildAndMeasure(Waveform kind, std::array<float, 4> weights, int table = 0) {
   auto channel = std::make_unique<Channel>();
   buildWavetables(channel->tables, channel->tableLengths, kind, weights.data());
   const float* t = channel->tables[table];
@@ -31,15 +31,15 @@ TEST(Wavetables, LengthsPerOctave) {
 }
 
 TEST(Wavetables, ShapePeaks) {
-  const Range sine = buildAndMeasure(Sine, {1, 0, 0, 0});
+  const Range sine = buildAndMeasure(Waveform::Sine, {1, 0, 0, 0});
   EXPECT_NEAR(sine.high, 0.125f, 1e-5);
   EXPECT_NEAR(sine.low, -0.125f, 1e-5);
 
-  const Range saw = buildAndMeasure(Saw, {1, 0, 0, 0});
+  const Range saw = buildAndMeasure(Waveform::Saw, {1, 0, 0, 0});
   EXPECT_NEAR(saw.high, 0.368f, 0.005);
   EXPECT_NEAR(saw.low, -0.368f, 0.005);
 
-  const Range pulse = buildAndMeasure(Pulse, {1, 0, 0, 0});
+  const Range pulse = buildAndMeasure(Waveform::Pulse, {1, 0, 0, 0});
   EXPECT_EQ(pulse.low, -0.5f);  // the ripple passes -4 and is clamped
   EXPECT_NEAR(pulse.high, 0.21f, 0.02);
 }
@@ -48,10 +48,13 @@ TEST(Wavetables, ZeroWeightsAndUnknownKindsGiveSilence) {
   const struct {
     int32_t kind;
     std::array<float, 4> weights;
-  } cases[] = {{Saw, {0, 0, 0, 0}}, {3, {1, 1, 1, 1}}, {200, {1, 0.5f, 0, 0}}, {-1, {1, 0, 0, 0}}};
+  } cases[] = {{static_cast<int32_t>(Waveform::Saw), {0, 0, 0, 0}},
+               {3, {1, 1, 1, 1}},
+               {200, {1, 0.5f, 0, 0}},
+               {-1, {1, 0, 0, 0}}};
   for (const auto& c : cases) {
     for (int table : {0, 5, 9}) {
-      const Range r = buildAndMeasure(c.kind, c.weights, table);
+      const Range r = buildAndMeasure(static_cast<Waveform>(c.kind), c.weights, table);
       EXPECT_EQ(r.low, 0.0f) << c.kind << " table " << table;
       EXPECT_EQ(r.high, 0.0f) << c.kind << " table " << table;
     }
@@ -63,8 +66,8 @@ TEST(Wavetables, HarmonicsAddWithTheirWeights) {
   auto both = std::make_unique<Channel>();
   const float first[4] = {1, 0, 0, 0};
   const float firstAndSecond[4] = {1, 1, 0, 0};
-  buildWavetables(one->tables, one->tableLengths, Sine, first);
-  buildWavetables(both->tables, both->tableLengths, Sine, firstAndSecond);
+  buildWavetables(one->tables, one->tableLengths, Waveform::Sine, first);
+  buildWavetables(both->tables, both->tableLengths, Waveform::Sine, firstAndSecond);
   // At a quarter period the second harmonic is at sin(pi) = 0; at an eighth it adds 0.125.
   const int eighth = 100;  // about 801 / 8
   EXPECT_NEAR(both->tables[0][eighth] - one->tables[0][eighth], 0.125f, 0.001f);

@@ -83,8 +83,11 @@ TEST(LoopingBuffer, PlaysInALoopWhatWasWritten) {
   buffer.play(playLooping);
   heard.assign(25, 0);
   buffer.advance(25, heard.data());
-  EXPECT_EQ(heard, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9,
-                                         10, 1, 2, 3, 4, 5}));
+  // clang-format off
+  EXPECT_EQ(heard, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                         1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                         1, 2, 3, 4, 5}));
+  // clang-format on
   EXPECT_EQ(buffer.playCursor(), 5u);
 }
 
@@ -112,18 +115,28 @@ TEST(BufferDescriptionCheck, AcceptsThePlayersFormatAndRefusesBrokenOnes) {
     SoundResult result;
   };
   const std::vector<Case> cases = {
-      {"size of another form", {20 + 24 - sizeof(BufferDescription), 0, 44'100, 0, nullptr}, pcm,
+      {"size of another form",
+       {20 + 24 - sizeof(BufferDescription), 0, 44'100, 0, nullptr},
+       pcm,
        soundInvalidParam},
       {"reserved set", {sizeof(BufferDescription), 0, 44'100, 1, nullptr}, pcm, soundInvalidParam},
-      {"no whole frames", {sizeof(BufferDescription), 0, 44'102, 0, nullptr}, pcm,
+      {"no whole frames",
+       {sizeof(BufferDescription), 0, 44'102, 0, nullptr},
+       pcm,
        soundInvalidParam},
       {"too small", {sizeof(BufferDescription), 0, 0, 0, nullptr}, pcm, soundInvalidParam},
-      {"not PCM", {sizeof(BufferDescription), 0, 44'100, 0, nullptr},
-       {3, 2, 44'100, 176'400, 4, 16}, soundBadFormat},
-      {"byte rate off", {sizeof(BufferDescription), 0, 44'100, 0, nullptr},
-       {waveFormatPcm, 2, 44'100, 176'000, 4, 16}, soundBadFormat},
-      {"frame size off", {sizeof(BufferDescription), 0, 44'100, 0, nullptr},
-       {waveFormatPcm, 2, 44'100, 88'200, 2, 16}, soundBadFormat},
+      {"not PCM",
+       {sizeof(BufferDescription), 0, 44'100, 0, nullptr},
+       {3, 2, 44'100, 176'400, 4, 16},
+       soundBadFormat},
+      {"byte rate off",
+       {sizeof(BufferDescription), 0, 44'100, 0, nullptr},
+       {waveFormatPcm, 2, 44'100, 176'000, 4, 16},
+       soundBadFormat},
+      {"frame size off",
+       {sizeof(BufferDescription), 0, 44'100, 0, nullptr},
+       {waveFormatPcm, 2, 44'100, 88'200, 2, 16},
+       soundBadFormat},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-// Test helper: does a recording hold the offline render, bit for bit, from some offset on, without gaps?
-// Usage: tickwave_match_recording RECORDING.raw RENDER.wav MIN_SECONDS
+// Test helper: does a recording hold the offline render, bit for bit, from some offset on, without
+// gaps? Usage: tickwave_match_recording RECORDING.raw RENDER.wav MIN_SECONDS
 //   RECORDING.raw: 16-bit little-endian stereo frames at 44,100 Hz (as parec --raw writes them).
 // Passes when the recording is silence, then the render from its first frame for at least
 // MIN_SECONDS, then nothing but silence (the player has stopped): a gap or a glitch anywhere in

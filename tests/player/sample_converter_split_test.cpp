@@ -29,10 +29,10 @@ struct SplitCase {
 
 TEST(SampleConverterSplit, CallsInAnyPiecesGiveTheSameSamplesAndBlocks) {
   const std::vector<SplitCase> cases = {
-      {{1}, 1, 2},               // the first call renders before converting
-      {{100}, 2, 72},            // all of one block and 36 frames of the next
-      {{100, 28}, 2, 128},       // the next call continues at frame 36
-      {{100, 29}, 3, 2},         // ... and renders the third block at frame 128
+      {{1}, 1, 2},          // the first call renders before converting
+      {{100}, 2, 72},       // all of one block and 36 frames of the next
+      {{100, 28}, 2, 128},  // the next call continues at frame 36
+      {{100, 29}, 3, 2},    // ... and renders the third block at frame 128
       {{64, 64}, 2, 128},
       {{63, 1, 1}, 2, 2},
       {{37, 0, -5, 91}, 2, 128},  // zero and negative counts write nothing
@@ -54,8 +54,9 @@ TEST(SampleConverterSplit, CallsInAnyPiecesGiveTheSameSamplesAndBlocks) {
       converter.convertSamples(out, frames);
       out += 2 * std::max(frames, 0);
     }
-    EXPECT_EQ(std::vector<int16_t>(got.begin(), got.begin() + static_cast<ptrdiff_t>(expected.size())),
-              expected);
+    EXPECT_EQ(
+        std::vector<int16_t>(got.begin(), got.begin() + static_cast<ptrdiff_t>(expected.size())),
+        expected);
     EXPECT_EQ(got[expected.size()], 0x5A5A) << "wrote past the frames asked for";
     EXPECT_EQ(pieces->sequencer->currentTick, c.blocksRendered);
     EXPECT_EQ(converter.blockIndex(), c.blockIndexAfter);

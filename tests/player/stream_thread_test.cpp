@@ -88,8 +88,8 @@ TEST(SoundSetUp, SucceedsWithTheLinesAndDeviceCallsInOrder) {
   EXPECT_EQ(text, allSetUpLines);
   // The early description form as this target lays it out: four 32-bit
   // fields, then the format pointer at its natural alignment.
-  const size_t descriptionSize = (16 + alignof(void*) - 1) / alignof(void*) * alignof(void*) +
-                                 sizeof(void*);
+  const size_t descriptionSize =
+      (16 + alignof(void*) - 1) / alignof(void*) * alignof(void*) + sizeof(void*);
   const std::vector<std::string> expected = {
       "createDevice",
       "setCooperativeLevel window=null level=2",
@@ -141,8 +141,8 @@ TEST(SoundSetUp, FailuresPrintTheirLinesAndStopOrGoOn) {
       {"co-operative level", [](CaptureFaults& f) { f.cooperativeLevel = soundInvalidParam; },
        levelFailed, true, true, 0, ""},
       // A success code other than 0 counts as a failure of this step too.
-      {"co-operative level, not 0", [](CaptureFaults& f) { f.cooperativeLevel = 1; },
-       levelFailed, true, true, 0, ""},
+      {"co-operative level, not 0", [](CaptureFaults& f) { f.cooperativeLevel = 1; }, levelFailed,
+       true, true, 0, ""},
       {"buffer creation", [](CaptureFaults& f) { f.createBuffer = soundOutOfMemory; },
        "Using Direct Sound\n"
        "  Creating direct sound object: OK\n"
@@ -150,8 +150,8 @@ TEST(SoundSetUp, FailuresPrintTheirLinesAndStopOrGoOn) {
        "  Creating sound buffers: FAILED\n",
        false, false, 3, "createSoundBuffer"},
       // The clearing is skipped, nothing is printed for it, set-up goes on.
-      {"clearing lock", [](CaptureFaults& f) { f.failingLocks = {1}; }, allSetUpLines, true,
-       true, 0, ""},
+      {"clearing lock", [](CaptureFaults& f) { f.failingLocks = {1}; }, allSetUpLines, true, true,
+       0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,13 +254,10 @@ struct FreeCase {
 
 TEST(StreamThread, PassesBelow128BytesDoNothing) {
   const std::vector<FreeCase> cases = {
-      {0, false, 10'000},
-      {4, false, 10'000},
-      {127, false, 10'000},
-      {128, true, 64},  // 32 frames: one block rendered, half of it used
-      {131, true, 64},  // free / 4 frames, but all 131 bytes copied
-      {132, true, 66},
-      {256, true, 128},
+      {0, false, 10'000},   {4, false, 10'000},
+      {127, false, 10'000}, {128, true, 64},  // 32 frames: one block rendered, half of it used
+      {131, true, 64},                        // free / 4 frames, but all 131 bytes copied
+      {132, true, 66},      {256, true, 128},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.free);
@@ -355,8 +352,8 @@ TEST(StreamThread, ConverterContinuesAHalfUsedBlockAcrossPasses) {
   EXPECT_EQ(rig.engine->sequencer->currentTick, 3);
   EXPECT_EQ(rig.converter.blockIndex(), 8);
   const std::vector<uint8_t> render = renderBytes(528);
-  EXPECT_TRUE(std::equal(render.begin(), render.end(),
-                         rig.sound.buffer()->contents().bytes().begin()));
+  EXPECT_TRUE(
+      std::equal(render.begin(), render.end(), rig.sound.buffer()->contents().bytes().begin()));
 }
 
 }  // namespace

@@ -23,11 +23,21 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace tickwave {
 namespace {
@@ -54,7 +64,8 @@ TEST(Allocation, NoneWhileRenderingTheBuiltinSongOrTheFixtures) {
     EXPECT_EQ(countAllocationsWhileRendering(fixture.song.image(), 3 * 689), 0) << fixture.name;
   }
   // Dense enough to render on two threads.
-  EXPECT_EQ(countAllocationsWhileRendering(testing::heaviestLoad().song.image(), 689), 0) << "heaviest load";
+  EXPECT_EQ(countAllocationsWhileRendering(testing::heaviestLoad().song.image(), 689), 0)
+      << "heaviest load";
 }
 
 }  // namespace

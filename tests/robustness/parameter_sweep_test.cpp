@@ -17,10 +17,10 @@ namespace {
 std::unique_ptr<Synth> soundingEngine() {
   auto synth = std::make_unique<Synth>();
   const std::pair<ParamId, uint8_t> setup[] = {
-      {ParamId::Waveform, 1},       {ParamId::FmDepth, 20},       {ParamId::FmRatioCoarse, 1},
-      {ParamId::Noise, 1},          {ParamId::UnisonCount, 3},    {ParamId::UnisonSpread, 20},
-      {ParamId::AmpEnvAttack, 0},   {ParamId::DelayTimeLeft, 1},  {ParamId::DelayFeedbackLeft, 60},
-      {ParamId::ReverbSend, 60},    {ParamId::DistortionMix, 60}, {ParamId::DistortionDrive, 60}};
+      {ParamId::Waveform, 1},     {ParamId::FmDepth, 20},       {ParamId::FmRatioCoarse, 1},
+      {ParamId::Noise, 1},        {ParamId::UnisonCount, 3},    {ParamId::UnisonSpread, 20},
+      {ParamId::AmpEnvAttack, 0}, {ParamId::DelayTimeLeft, 1},  {ParamId::DelayFeedbackLeft, 60},
+      {ParamId::ReverbSend, 60},  {ParamId::DistortionMix, 60}, {ParamId::DistortionDrive, 60}};
   for (const auto& [id, value] : setup) synth->params[0][static_cast<int>(id)] = value;
   synth->applyAllParams(0);
   for (int note : {30, 37, 44}) synth->channels[0].noteOn(note);
@@ -32,7 +32,8 @@ std::string renderChecked(Synth& synth, int blocks) {
   for (int b = 0; b < blocks; ++b) {
     const float* block = synth.renderBlock();
     for (int i = 0; i < 128; ++i) {
-      if (!std::isfinite(block[i])) return "sample " + std::to_string(i) + " of block " + std::to_string(b);
+      if (!std::isfinite(block[i]))
+        return "sample " + std::to_string(i) + " of block " + std::to_string(b);
     }
   }
   return {};
@@ -62,12 +63,22 @@ TEST(ParameterSweep, ExtremeCombinationsStayFinite) {
   const std::vector<std::vector<std::pair<P, uint8_t>>> cases = {
       {{P::ChannelGain, 255}, {P::DistortionMix, 255}, {P::DistortionDrive, 0}},
       {{P::FmDepth, 255}, {P::FmRatioCoarse, 255}, {P::FmRatioFine, 255}},
-      {{P::UnisonCount, 0}, {P::UnisonSpread, 255}, {P::PitchLfoDepth, 255}, {P::PitchLfoRate, 255}},
+      {{P::UnisonCount, 0},
+       {P::UnisonSpread, 255},
+       {P::PitchLfoDepth, 255},
+       {P::PitchLfoRate, 255}},
       {{P::UnisonCount, 255}, {P::PitchRampAmount, 255}, {P::PitchRampRate, 255}},
-      {{P::UnisonCount, 255}, {P::PitchRampAmount, 255}, {P::PitchRampRate, 255}, {P::PitchRampFalling, 1}},
+      {{P::UnisonCount, 255},
+       {P::PitchRampAmount, 255},
+       {P::PitchRampRate, 255},
+       {P::PitchRampFalling, 1}},
       {{P::HighpassCutoff, 255}, {P::HighpassDamping, 0}, {P::LowpassDamping, 0}},
-      {{P::DelaySync, 1}, {P::DelayTimeLeft, 255}, {P::DelayTimeRight, 255},
-       {P::DelayFeedbackLeft, 255}, {P::DelayFeedbackRight, 255}, {P::ChannelGain, 255}},
+      {{P::DelaySync, 1},
+       {P::DelayTimeLeft, 255},
+       {P::DelayTimeRight, 255},
+       {P::DelayFeedbackLeft, 255},
+       {P::DelayFeedbackRight, 255},
+       {P::ChannelGain, 255}},
       {{P::DelaySync, 0}, {P::DelayTimeLeft, 0}, {P::DelayFeedbackLeft, 255}, {P::ReverbSend, 255}},
       {{P::FilterEnvLfoDepth, 255}, {P::FilterEnvSustainLevel, 255}, {P::AmpEnvSustainLevel, 255}},
       {{P::ChannelPan, 255}, {P::ReverbSend, 255}, {P::ChannelGain, 255}},

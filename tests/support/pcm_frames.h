@@ -17,7 +17,8 @@ using Frames = std::vector<int16_t>;  // interleaved left, right
 inline bool readRaw(const char* path, Frames& out) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
   out.resize(bytes.size() / 4 * 2);
   for (size_t i = 0; i < out.size(); ++i) {
     out[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
@@ -42,6 +43,8 @@ inline bool readSound(const char* path, Frames& out) {
   return true;
 }
 
-inline bool silentFrame(const Frames& f, size_t frame) { return f[2 * frame] == 0 && f[2 * frame + 1] == 0; }
+inline bool silentFrame(const Frames& f, size_t frame) {
+  return f[2 * frame] == 0 && f[2 * frame + 1] == 0;
+}
 
 }  // namespace tickwave::testing

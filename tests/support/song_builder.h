@@ -87,7 +87,8 @@ class SongBuilder {
     return static_cast<uint8_t>(static_cast<uint32_t>(e.tick) >> (8 * (j - 4)));
   }
   static void put32(std::vector<uint8_t>& out, int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
   }
 
   std::array<InstrumentParams, 16> params_{};

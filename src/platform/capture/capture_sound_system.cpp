@@ -24,20 +24,19 @@ class CaptureSoundSystem::Device final : public SoundDevice {
   explicit Device(CaptureSoundSystem& system) : system_(system) {}
 
   SoundResult setCooperativeLevel(WindowHandle window, uint32_t level) override {
-    system_.log(formatCall("setCooperativeLevel window=%s level=%" PRIu32,
-                           window ? "set" : "null", level));
+    system_.log(
+        formatCall("setCooperativeLevel window=%s level=%" PRIu32, window ? "set" : "null", level));
     return system_.faults.cooperativeLevel;
   }
 
   SoundResult createSoundBuffer(const BufferDescription& d, SoundBuffer** buffer) override {
     if (d.format) {
       const WaveFormat& f = *d.format;
-      system_.log(formatCall("createSoundBuffer size=%" PRIu32 " flags=0x%" PRIx32
-                             " bytes=%" PRIu32 " reserved=%" PRIu32
-                             " format=%u,%u,%" PRIu32 ",%" PRIu32 ",%u,%u",
-                             d.size, d.flags, d.bufferBytes, d.reserved, f.formatTag,
-                             f.channels, f.samplesPerSecond, f.averageBytesPerSecond,
-                             f.blockAlign, f.bitsPerSample));
+      system_.log(formatCall("createSoundBuffer size=%" PRIu32 " flags=0x%" PRIx32 " bytes=%" PRIu32
+                             " reserved=%" PRIu32 " format=%u,%u,%" PRIu32 ",%" PRIu32 ",%u,%u",
+                             d.size, d.flags, d.bufferBytes, d.reserved, f.formatTag, f.channels,
+                             f.samplesPerSecond, f.averageBytesPerSecond, f.blockAlign,
+                             f.bitsPerSample));
     } else {
       system_.log(formatCall("createSoundBuffer size=%" PRIu32 " no format", d.size));
     }

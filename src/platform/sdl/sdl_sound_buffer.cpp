@@ -17,8 +17,8 @@ SoundResult SdlSoundBuffer::lock(uint32_t offset, uint32_t bytes, void** first,
                                  uint32_t* firstBytes, void** second, uint32_t* secondBytes,
                                  uint32_t flags) {
   mutex_.lock();
-  const SoundResult result = buffer_.lock(offset, bytes, first, firstBytes, second, secondBytes,
-                                          flags);
+  const SoundResult result =
+      buffer_.lock(offset, bytes, first, firstBytes, second, secondBytes, flags);
   // A refused lock leaves the mutex to the callback again; one that holds does
   // not, until its unlock.
   if (soundFailed(result) || !buffer_.locked()) mutex_.unlock();

@@ -21,8 +21,7 @@ class SdlSoundBuffer final : public SoundBuffer {
   SoundResult getCurrentPosition(uint32_t* playCursor, uint32_t* writeCursor) override;
   SoundResult lock(uint32_t offset, uint32_t bytes, void** first, uint32_t* firstBytes,
                    void** second, uint32_t* secondBytes, uint32_t flags) override;
-  SoundResult unlock(void* first, uint32_t firstBytes, void* second,
-                     uint32_t secondBytes) override;
+  SoundResult unlock(void* first, uint32_t firstBytes, void* second, uint32_t secondBytes) override;
   SoundResult play(uint32_t reserved, uint32_t priority, uint32_t flags) override;
 
   // On SDL's audio thread: hands out the next count bytes, moving the cursor

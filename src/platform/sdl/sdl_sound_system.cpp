@@ -8,9 +8,9 @@ namespace tickwave {
 
 namespace {
 
-constexpr int outputRate = 44'100;         // frames per second
+constexpr int outputRate = 44'100;  // frames per second
 constexpr int outputChannels = 2;
-constexpr Uint16 callbackFrames = 2'048;   // about 46 ms per callback
+constexpr Uint16 callbackFrames = 2'048;  // about 46 ms per callback
 
 }  // namespace
 
@@ -45,8 +45,7 @@ class SdlSoundSystem::Device final : public SoundDevice {
     const SoundResult check = checkBufferDescription(d);
     if (soundFailed(check)) return check;
     const WaveFormat& f = *d.format;
-    if (f.samplesPerSecond != outputRate || f.channels != outputChannels ||
-        f.bitsPerSample != 16) {
+    if (f.samplesPerSecond != outputRate || f.channels != outputChannels || f.bitsPerSample != 16) {
       return soundBadFormat;
     }
     if (buffer_) return soundAllocated;
@@ -74,7 +73,9 @@ class SdlSoundSystem::Device final : public SoundDevice {
   std::unique_ptr<SdlSoundBuffer> buffer_;
 };
 
-SdlSoundSystem::SdlSoundSystem() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+SdlSoundSystem::SdlSoundSystem() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
 
 SdlSoundSystem::~SdlSoundSystem() {
   device_.reset();

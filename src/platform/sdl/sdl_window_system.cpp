@@ -15,8 +15,12 @@ namespace {
 // The one module of the program; any non-null value serves as its handle.
 int moduleTag;
 
-WindowHandle toHandle(uintptr_t serial) { return reinterpret_cast<WindowHandle>(serial); }
-uintptr_t toSerial(WindowHandle window) { return reinterpret_cast<uintptr_t>(window); }
+WindowHandle toHandle(uintptr_t serial) {
+  return reinterpret_cast<WindowHandle>(serial);
+}
+uintptr_t toSerial(WindowHandle window) {
+  return reinterpret_cast<uintptr_t>(window);
+}
 
 // Key message lParam as Windows lays it out: repeat count in bits 0-15, scan
 // code in 16-23, Alt held in bit 29, previous key state in 30, released in 31.
@@ -30,7 +34,9 @@ intptr_t keyParam(const SDL_KeyboardEvent& key) {
 
 }  // namespace
 
-SdlWindowSystem::SdlWindowSystem() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+SdlWindowSystem::SdlWindowSystem() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
 
 SdlWindowSystem::~SdlWindowSystem() {
   for (auto& [serial, window] : windows_) SDL_DestroyWindow(window.sdlWindow);
@@ -43,8 +49,9 @@ InstanceHandle SdlWindowSystem::moduleHandle() {
 
 bool SdlWindowSystem::registerClass(const WindowClass& windowClass) {
   if (!windowClass.className || !windowClass.windowProc) return false;
-  return classes_.try_emplace(windowClass.className,
-                              RegisteredClass{windowClass.windowProc, windowClass.instance})
+  return classes_
+      .try_emplace(windowClass.className,
+                   RegisteredClass{windowClass.windowProc, windowClass.instance})
       .second;
 }
 
@@ -252,8 +259,8 @@ intptr_t SdlWindowSystem::dispatchMessage(const Message& message) {
   return w->windowProc(*this, message.window, message.message, message.wParam, message.lParam);
 }
 
-intptr_t SdlWindowSystem::defaultWindowProc(WindowHandle window, uint32_t message,
-                                            uintptr_t wParam, intptr_t lParam) {
+intptr_t SdlWindowSystem::defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                            intptr_t lParam) {
   const bool altF4 = message == windowMessage::sysKeyDown && wParam == virtualKey::f4 &&
                      (static_cast<uint32_t>(lParam) & 1u << 29) != 0;
   if (message == windowMessage::close || altF4) destroyWindow(window);

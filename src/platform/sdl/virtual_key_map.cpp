@@ -74,9 +74,12 @@ constexpr std::array<SDL_Keycode, 10> keypadDigits{SDLK_KP_0, SDLK_KP_1, SDLK_KP
 uint32_t virtualKeyFor(SDL_Keycode key) {
   // SDL names letter keys by their lower-case character; the virtual key is the
   // upper-case one.
-  if (key >= SDLK_a && key <= SDLK_z) return virtualKey::letterA + static_cast<uint32_t>(key - SDLK_a);
-  if (key >= SDLK_0 && key <= SDLK_9) return virtualKey::digit0 + static_cast<uint32_t>(key - SDLK_0);
-  if (key >= SDLK_F1 && key <= SDLK_F12) return virtualKey::f1 + static_cast<uint32_t>(key - SDLK_F1);
+  if (key >= SDLK_a && key <= SDLK_z)
+    return virtualKey::letterA + static_cast<uint32_t>(key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9)
+    return virtualKey::digit0 + static_cast<uint32_t>(key - SDLK_0);
+  if (key >= SDLK_F1 && key <= SDLK_F12)
+    return virtualKey::f1 + static_cast<uint32_t>(key - SDLK_F1);
   // F13 to F24 follow F12 in both numberings, but SDL does not place F13 right
   // after F12.
   if (key >= SDLK_F13 && key <= SDLK_F24) {

@@ -35,9 +35,8 @@ SoundResult LoopingBuffer::getCurrentPosition(uint32_t* playCursor, uint32_t* wr
   return soundOk;
 }
 
-SoundResult LoopingBuffer::lock(uint32_t offset, uint32_t bytes, void** first,
-                                uint32_t* firstBytes, void** second, uint32_t* secondBytes,
-                                uint32_t flags) {
+SoundResult LoopingBuffer::lock(uint32_t offset, uint32_t bytes, void** first, uint32_t* firstBytes,
+                                void** second, uint32_t* secondBytes, uint32_t flags) {
   if (!first || !firstBytes || (second == nullptr) != (secondBytes == nullptr)) {
     return soundInvalidParam;
   }
