@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "synth/biquad.h"
-#include "synth/delay_line.h"
+#include "synth/echo.h"
 #include "synth/engine_block.h"
 #include "synth/oscillator.h"
+#include "synth/soft_clip.h"
 #include "synth/voice.h"
 #include "synth/wavetable_builder.h"
 
@@ -20,12 +21,6 @@ inline constexpr int32_t activityReset = 44'100;
 // Floats in all sixteen wavetables: four periods of 801 + 400 + ... + 1 samples.
 inline constexpr int wavetableStorage = 4 * 1'598;
 
-using EchoLine = DelayLine<echoCapacity>;
-
-// Odd soft clip running continuously from -2/3 to 2/3: c - c^3 / 3 inside
-// (-1, 1), the single-precision 2/3 beyond.
-float softClip(float c);
-
 struct Channel {
   float distortionMix = 0.5f;
   float drive = 1.0f;  // gain into the soft clipper, 0 to 32
@@ -37,8 +32,8 @@ struct Channel {
   float panLeft = 0;
   float panRight = 0;
   float harmonicWeights[4] = {};
-  Biquad filterA;  // low-pass
-  Biquad filterB;  // high-pass
+  Biquad lowPassFilter;   // low-pass
+  Biquad highPassFilter;  // high-pass
   // The voice last given each note, or -1. 256 entries so every byte is a note.
   std::array<int32_t, 256> noteVoice;
   Waveform waveform = Waveform::Sine;
@@ -52,23 +47,18 @@ struct Channel {
   Channel& operator=(const Channel&) = delete;
 
   void noteOn(int32_t note);
-  // Renders this channel alone; overwrites the 128 values of out. The engine
-  // runs the same stages below for all its channels together, so that the
-  // filters of every voice and every channel run side by side.
-  void render(OscillatorShared& shared, float* out);
-
   // 1. Each sounding voice, in voice order, starts its block and adds its
-  //    oscillators to the lanes; returns how many did. After the lanes have
+  //    oscillators to the batch; returns how many did. After the batch has
   //    advanced, finishVoices reads them in voice order (the order in which
-  //    they draw from the shared noise generator) and adds each voice's filter
-  //    and block to shared.voiceFilters.
-  int startVoices(OscillatorShared& shared);
-  void finishVoices(OscillatorShared& shared);
-  // 2. After the lanes have run: sums this channel's count lanes from firstLane
+  //    they draw from the noise generator) and adds each voice's filter
+  //    and block to scratch.voiceFilters.
+  int startVoices(RenderScratch& scratch);
+  void finishVoices(RenderScratch& scratch);
+  // 2. After the batch has run: sums this channel's count rows from firstRow
   //    into voiceSum and writes the channel filters' 64 inputs, flushed, to x.
   //    False, with nothing written, when the voices were idle and the filters
   //    are at rest: the filters then give 0 and are skipped.
-  bool shapeFilterInput(const VoiceFilterLanes<maxVoiceLanes>& lanes, int firstLane, int count,
+  bool shapeFilterInput(const VoiceFilterBatch<maxVoiceRows>& batch, int firstRow, int count,
                         float* x);
   // 3. Pans and echoes the filtered block y (flushed; nullptr for silence) into
   //    out and counts down towards dormancy.

@@ -61,13 +61,13 @@ float wrapModulator(float x) {
   return toSingle(std::fmod(static_cast<double>(x), period));
 }
 
-// Any lane, whatever its values: the steps exactly as defined, one oscillator
+// Any row, whatever its values: the steps exactly as defined, one oscillator
 // and one sample at a time.
-void advanceExact(OscillatorLanes& lanes, int lane, const float* sineTable) {
-  Oscillator& osc = *lanes.oscillator[lane];
-  float* readPhase = lanes.readPhase[lane];
-  float inc = lanes.inc[lane];
-  const float incStep = lanes.incStep[lane];
+void advanceExact(OscillatorBatch& batch, int row, const float* sineTable) {
+  Oscillator& osc = *batch.oscillator[row];
+  float* readPhase = batch.readPhase[row];
+  float inc = batch.inc[row];
+  const float incStep = batch.incStep[row];
   const bool fm = osc.fmDepth != 0;  // a NaN depth counts as FM on
   // The modulator runs at fmRatio times the carrier's current frequency.
   const double m = toSingle(static_cast<double>(osc.fmRatio) * sinePeriod);
@@ -90,16 +90,16 @@ void advanceExact(OscillatorLanes& lanes, int lane, const float* sineTable) {
   }
 }
 
-// Whether a lane's block is ordinary: its phase in 2..3, its increment between
+// Whether a row's block is ordinary: its phase in 2..3, its increment between
 // 0 and less than one period per sample throughout (with the FM swing of the
 // step included), its modulator within one period and moving forward by less
 // than one. Every phase step then lands in 1..4 and every modulator step in
 // 0..2 periods, where wrapping is one exact select. Everything else, including
 // a note's first block and any NaN, takes advanceExact.
-bool isOrdinary(const OscillatorLanes& lanes, int lane) {
-  const Oscillator& osc = *lanes.oscillator[lane];
-  const double inc = lanes.inc[lane];
-  const double ramp = blockFrames * static_cast<double>(lanes.incStep[lane]) * 1.001;
+bool isOrdinary(const OscillatorBatch& batch, int row) {
+  const Oscillator& osc = *batch.oscillator[row];
+  const double inc = batch.inc[row];
+  const double ramp = blockFrames * static_cast<double>(batch.incStep[row]) * 1.001;
   const double lowest = inc + (ramp < 0 ? ramp : 0);
   const double highest = inc + (ramp > 0 ? ramp : 0);
   if (!(osc.phase >= 2 && osc.phase < 3 && lowest >= 0)) return false;
@@ -110,48 +110,47 @@ bool isOrdinary(const OscillatorLanes& lanes, int lane) {
          m * highest < 0.999 * sinePeriod;
 }
 
-// Up to sixteen ordinary lanes side by side, in vectors as wide as the chunk
-// needs; lanes left over hold a still oscillator (phase 2, no increment, no
+// Up to sixteen ordinary rows side by side, one per vector lane, in vectors as
+// wide as the chunk needs; lanes left over hold a still oscillator (phase 2, no increment, no
 // modulation) whose results are never read.
-constexpr int maxChunkLanes = 16;
+constexpr int maxChunkRows = 16;
 
-struct LaneChunk {
-  int lane[maxChunkLanes];
+struct RowChunk {
+  int row[maxChunkRows];
   int count = 0;
 };
 
 template <class L>
-void storeReadPhases(OscillatorLanes& lanes, const LaneChunk& chunk,
-                     typename L::Floats* readPhase) {
+void storeReadPhases(OscillatorBatch& batch, const RowChunk& chunk, typename L::Floats* readPhase) {
   if constexpr (L::width == 16) {
-    // Sixteen frames at a time, turned so each lane's frames lie together.
+    // Sixteen frames at a time, turned so each row's frames lie together.
     for (int first = 0; first < blockFrames; first += 16) {
       transposeLanes16(readPhase + first);
       for (int o = 0; o < chunk.count; ++o) {
-        std::memcpy(lanes.readPhase[chunk.lane[o]] + first, &readPhase[first + o],
+        std::memcpy(batch.readPhase[chunk.row[o]] + first, &readPhase[first + o],
                     sizeof(float) * 16);
       }
     }
   } else {
     for (int o = 0; o < chunk.count; ++o) {
-      float* row = lanes.readPhase[chunk.lane[o]];
+      float* row = batch.readPhase[chunk.row[o]];
       for (int j = 0; j < blockFrames; ++j) row[j] = readPhase[j][o];
     }
   }
 }
 
-// Ordinary lanes without FM: next = phase + inc lies in 2..4.
+// Ordinary rows without FM: next = phase + inc lies in 2..4.
 template <class L>
-void advancePlain(OscillatorLanes& lanes, const LaneChunk& chunk) {
+void advancePlain(OscillatorBatch& batch, const RowChunk& chunk) {
   using Floats = typename L::Floats;
   Floats phase = {};
   Floats inc = {};
   Floats incStep = {};
   phase += 2;
   for (int o = 0; o < chunk.count; ++o) {
-    phase[o] = lanes.oscillator[chunk.lane[o]]->phase;
-    inc[o] = lanes.inc[chunk.lane[o]];
-    incStep[o] = lanes.incStep[chunk.lane[o]];
+    phase[o] = batch.oscillator[chunk.row[o]]->phase;
+    inc[o] = batch.inc[chunk.row[o]];
+    incStep[o] = batch.incStep[chunk.row[o]];
   }
   Floats readPhase[blockFrames];
   for (int j = 0; j < blockFrames; ++j) {
@@ -160,15 +159,15 @@ void advancePlain(OscillatorLanes& lanes, const LaneChunk& chunk) {
     inc = inc + incStep;
     selectComputed(next >= 3, next - 1, next, phase);
   }
-  for (int o = 0; o < chunk.count; ++o) lanes.oscillator[chunk.lane[o]]->phase = phase[o];
-  storeReadPhases<L>(lanes, chunk, readPhase);
+  for (int o = 0; o < chunk.count; ++o) batch.oscillator[chunk.row[o]]->phase = phase[o];
+  storeReadPhases<L>(batch, chunk, readPhase);
 }
 
-// Ordinary lanes with FM. The sine table is far larger than the caches, so each
+// Ordinary rows with FM. The sine table is far larger than the caches, so each
 // frame's modulator positions are found a few frames before the phases that
 // wait for their sine values.
 template <class L>
-void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sineTable) {
+void advanceFm(OscillatorBatch& batch, const RowChunk& chunk, const float* sineTable) {
   using Floats = typename L::Floats;
   using Doubles = typename L::Doubles;
   Doubles m = {};
@@ -179,11 +178,11 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
   Doubles depth = {};
   phase += 2;
   for (int o = 0; o < chunk.count; ++o) {
-    const Oscillator& osc = *lanes.oscillator[chunk.lane[o]];
+    const Oscillator& osc = *batch.oscillator[chunk.row[o]];
     m[o] = toSingle(static_cast<double>(osc.fmRatio) * sinePeriod);
     fmPhase[o] = osc.fmPhase;
-    inc[o] = lanes.inc[chunk.lane[o]];
-    incStep[o] = lanes.incStep[chunk.lane[o]];
+    inc[o] = batch.inc[chunk.row[o]];
+    incStep[o] = batch.incStep[chunk.row[o]];
     phase[o] = osc.phase;
     depth[o] = osc.fmDepth;
   }
@@ -226,47 +225,47 @@ void advanceFm(OscillatorLanes& lanes, const LaneChunk& chunk, const float* sine
     selectComputed(next < 2, next + 1, forward, phase);
   }
   for (int o = 0; o < chunk.count; ++o) {
-    lanes.oscillator[chunk.lane[o]]->fmPhase = fmPhase[o];
-    lanes.oscillator[chunk.lane[o]]->phase = phase[o];
+    batch.oscillator[chunk.row[o]]->fmPhase = fmPhase[o];
+    batch.oscillator[chunk.row[o]]->phase = phase[o];
   }
-  storeReadPhases<L>(lanes, chunk, readPhase);
+  storeReadPhases<L>(batch, chunk, readPhase);
 }
 
 // A chunk in the narrowest vectors that hold it.
 template <template <class> class Advance, class... Args>
-void advanceChunk(LaneChunk& chunk, Args&&... args) {
+void advanceChunk(RowChunk& chunk, Args&&... args) {
   if (chunk.count <= 4) {
     Advance<Lanes<4>>::run(chunk, args...);
   } else if (chunk.count <= 8) {
     Advance<Lanes<8>>::run(chunk, args...);
   } else {
-    Advance<Lanes<maxChunkLanes>>::run(chunk, args...);
+    Advance<Lanes<maxChunkRows>>::run(chunk, args...);
   }
   chunk.count = 0;
 }
 
 template <class L>
 struct AdvancePlain {
-  static void run(const LaneChunk& chunk, OscillatorLanes& lanes) { advancePlain<L>(lanes, chunk); }
+  static void run(const RowChunk& chunk, OscillatorBatch& batch) { advancePlain<L>(batch, chunk); }
 };
 
 template <class L>
 struct AdvanceFm {
-  static void run(const LaneChunk& chunk, OscillatorLanes& lanes, const float* sineTable) {
-    advanceFm<L>(lanes, chunk, sineTable);
+  static void run(const RowChunk& chunk, OscillatorBatch& batch, const float* sineTable) {
+    advanceFm<L>(batch, chunk, sineTable);
   }
 };
 
 }  // namespace
 
-float Oscillator::noiseSample(OscillatorShared& shared, float readPhase) {
+float Oscillator::noiseSample(RenderScratch& scratch, float readPhase) {
   if (!noiseOn) return 0;
   // A phase that wrapped or moved back draws the next value.
   if (noiseLastPhase >= readPhase) {
     noisePrev = noiseNext;
-    shared.noiseState = shared.noiseState * 16'807u;
+    scratch.noiseState = scratch.noiseState * 16'807u;
     // The low 23 bits as a fraction: a value in [0, 1) with 2^23 steps.
-    const float v = static_cast<float>(shared.noiseState & 0x7fffffu) / 8'388'608.0f;
+    const float v = static_cast<float>(scratch.noiseState & 0x7fffffu) / 8'388'608.0f;
     noiseNext = v;
     noiseSlope = v - noisePrev;
   }
@@ -317,7 +316,7 @@ int32_t Oscillator::noiseDraws(const float* readPhase) const {
   return std::popcount(drawMask(noiseLastPhase, readPhase));
 }
 
-void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, float* s) {
+void Oscillator::addNoise(RenderScratch& scratch, const float* readPhase, float* s) {
   // noiseSample over the block. Where the phase wraps differs for every
   // oscillator and sample, so rather than branch on it, the draws are counted
   // first: sample j then holds the value of draw drawn[j] as its next value
@@ -327,7 +326,7 @@ void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, floa
   const int32_t count = std::popcount(draws);
   int32_t drawn[blockFrames];
   countDraws(draws, drawn);
-  const uint32_t state = shared.noiseState;
+  const uint32_t state = scratch.noiseState;
   float value[blockFrames + 1];
   value[0] = noiseNext;
   for (int n = 1; n <= count; ++n) {
@@ -376,73 +375,54 @@ void Oscillator::addNoise(OscillatorShared& shared, const float* readPhase, floa
         TICKWAVE_WIDEN(prev, L) + TICKWAVE_WIDEN(slope, L) * TICKWAVE_WIDEN(at, L), L);
     std::memcpy(s + first, &out, sizeof out);
   }
-  shared.noiseState = state * noisePowers[count];
+  scratch.noiseState = state * noisePowers[count];
   noisePrev = prevAfter[count];
   noiseNext = value[count];
   noiseSlope = slopeAfter[count];
   noiseLastPhase = readPhase[blockFrames - 1];
 }
 
-void Oscillator::addSamples(const OscillatorLanes& lanes, int lane, const double* scaledAmplitude,
-                            OscillatorShared& shared, float* sum) {
-  const float* table = lanes.table[lane];
-  const double length = lanes.length[lane];
-  const float* readPhase = lanes.readPhase[lane];
+void Oscillator::addSamples(const OscillatorBatch& batch, int row, const double* scaledAmplitude,
+                            RenderScratch& scratch, float* sum) {
+  const float* table = batch.table[row];
+  const double length = batch.length[row];
+  const float* readPhase = batch.readPhase[row];
   int32_t position[blockFrames];
   for (int j = 0; j < blockFrames; ++j) position[j] = static_cast<int32_t>(readPhase[j] * length);
   float s[blockFrames];
   for (int j = 0; j < blockFrames; ++j) s[j] = table[position[j]];
-  if (noiseOn) addNoise(shared, readPhase, s);
+  if (noiseOn) addNoise(scratch, readPhase, s);
   // The product is rounded to single before it is added.
   for (int j = 0; j < blockFrames; ++j) sum[j] = sum[j] + toSingle(scaledAmplitude[j] * s[j]);
 }
 
-void Oscillator::render(OscillatorShared& shared, float startFrequency, float frequencyStep,
-                        float startAmplitude, float amplitudeStep) {
-  renderUnison(this, 1, &startFrequency, &frequencyStep, startAmplitude, amplitudeStep, shared);
-}
-
-int OscillatorLanes::add(Oscillator& osc, float startFrequency, float frequencyStep) {
-  const int lane = count++;
+int OscillatorBatch::add(Oscillator& osc, float startFrequency, float frequencyStep) {
+  const int row = count++;
   const int k = chooseTable(osc, startFrequency);
-  oscillator[lane] = &osc;
-  table[lane] = osc.tables[k];
-  length[lane] = static_cast<float>(osc.tableLengths[k]);
-  inc[lane] = flushDenormal(toSingle(static_cast<double>(startFrequency) / sampleRate));
-  incStep[lane] = flushDenormal(toSingle(static_cast<double>(frequencyStep) / sampleRate));
-  return lane;
+  oscillator[row] = &osc;
+  table[row] = osc.tables[k];
+  length[row] = static_cast<float>(osc.tableLengths[k]);
+  inc[row] = flushDenormal(toSingle(static_cast<double>(startFrequency) / sampleRate));
+  incStep[row] = flushDenormal(toSingle(static_cast<double>(frequencyStep) / sampleRate));
+  return row;
 }
 
-void OscillatorLanes::advance(const float* sineTable, int first) {
-  LaneChunk plain;
-  LaneChunk fm;
-  for (int lane = first; lane < count; ++lane) {
-    if (!isOrdinary(*this, lane)) {
-      advanceExact(*this, lane, sineTable);
-    } else if (oscillator[lane]->fmDepth != 0) {
-      fm.lane[fm.count++] = lane;
-      if (fm.count == maxChunkLanes) advanceChunk<AdvanceFm>(fm, *this, sineTable);
+void OscillatorBatch::advance(const float* sineTable, int first) {
+  RowChunk plain;
+  RowChunk fm;
+  for (int row = first; row < count; ++row) {
+    if (!isOrdinary(*this, row)) {
+      advanceExact(*this, row, sineTable);
+    } else if (oscillator[row]->fmDepth != 0) {
+      fm.row[fm.count++] = row;
+      if (fm.count == maxChunkRows) advanceChunk<AdvanceFm>(fm, *this, sineTable);
     } else {
-      plain.lane[plain.count++] = lane;
-      if (plain.count == maxChunkLanes) advanceChunk<AdvancePlain>(plain, *this);
+      plain.row[plain.count++] = row;
+      if (plain.count == maxChunkRows) advanceChunk<AdvancePlain>(plain, *this);
     }
   }
   if (fm.count != 0) advanceChunk<AdvanceFm>(fm, *this, sineTable);
   if (plain.count != 0) advanceChunk<AdvancePlain>(plain, *this);
-}
-
-void renderUnison(Oscillator* oscillators, int count, const float* startFrequency,
-                  const float* frequencyStep, float startAmplitude, float amplitudeStep,
-                  OscillatorShared& shared) {
-  OscillatorLanes& lanes = shared.oscillatorLanes;
-  lanes.clear();
-  for (int o = 0; o < count; ++o) lanes.add(oscillators[o], startFrequency[o], frequencyStep[o]);
-  lanes.advance(shared.sineTable);
-  double scaled[blockFrames];
-  scaleAmplitude(startAmplitude, amplitudeStep, scaled);
-  for (int o = 0; o < count; ++o) {
-    oscillators[o].addSamples(lanes, o, scaled, shared, shared.voiceScratch.data());
-  }
 }
 
 void scaleAmplitude(float start, float step, double* scaled) {

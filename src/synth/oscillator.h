@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "synth/oscillator_shared.h"
+#include "synth/render_scratch.h"
 
 namespace tickwave {
 
@@ -24,16 +24,13 @@ struct Oscillator {
   float noiseLastPhase = 0;
   float noiseSlope = 0;
 
-  // Adds 64 samples into shared.voiceScratch. Frequencies in Hz, steps per sample.
-  void render(OscillatorShared& shared, float startFrequency, float frequencyStep,
-              float startAmplitude, float amplitudeStep);
   // One noise value at the given read phase; draws a new value when the phase
   // has wrapped or moved back since the previous call.
-  float noiseSample(OscillatorShared& shared, float readPhase);
-  // After lanes.advance: reads this oscillator's table (and noise) at its lane's
+  float noiseSample(RenderScratch& scratch, float readPhase);
+  // After batch.advance: reads this oscillator's table (and noise) at its lane's
   // 64 phases and adds each sample, times scaledAmplitude[j], into sum.
-  void addSamples(const OscillatorLanes& lanes, int lane, const double* scaledAmplitude,
-                  OscillatorShared& shared, float* sum);
+  void addSamples(const OscillatorBatch& batch, int lane, const double* scaledAmplitude,
+                  RenderScratch& scratch, float* sum);
 
   // How many values the noise draws over the lane's block (0 with noise off):
   // what addSamples will take from the shared generator.
@@ -41,19 +38,11 @@ struct Oscillator {
 
  private:
   // Adds noiseSample at each of the 64 read phases to s.
-  void addNoise(OscillatorShared& shared, const float* readPhase, float* s);
+  void addNoise(RenderScratch& scratch, const float* readPhase, float* s);
 };
 
 // scaled[j] = 0.00025 * amplitude j, where the amplitude starts at start and
 // moves by step per sample, each step added in single precision.
 void scaleAmplitude(float start, float step, double* scaled);
-
-// Renders the first count oscillators of a voice into shared.voiceScratch, one
-// after another, exactly as count calls of Oscillator::render would: oscillator
-// i starts at startFrequency[i] Hz and moves by frequencyStep[i] Hz per sample;
-// all share the amplitude ramp. Uses shared.oscillatorLanes.
-void renderUnison(Oscillator* oscillators, int count, const float* startFrequency,
-                  const float* frequencyStep, float startAmplitude, float amplitudeStep,
-                  OscillatorShared& shared);
 
 }  // namespace tickwave

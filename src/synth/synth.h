@@ -11,7 +11,7 @@
 #include "synth/channel.h"
 #include "synth/engine_block.h"
 #include "synth/note_listener.h"
-#include "synth/oscillator_shared.h"
+#include "synth/render_scratch.h"
 #include "synth/render_worker.h"
 #include "synth/reverb.h"
 
@@ -38,10 +38,10 @@ class Synth {
   std::array<EngineBlock, channelCount> channelOut{};
   EngineBlock reverbBus{};
   EngineBlock master{};
-  OscillatorShared oscillatorShared;
+  RenderScratch scratch;
   // Channels left out of this mask still render exactly as in the full mix (their
   // echoes, filters and voices move on, and they take their values from the
-  // shared noise generator) but add nothing to master or the reverb bus: a solo
+  // noise generator) but add nothing to master or the reverb bus: a solo
   // is exactly that channel's share of the mix, reverb included.
   ChannelMask heardChannels = allChannels;
 
@@ -69,14 +69,14 @@ class Synth {
   void applyAllParams(int channel);
 
  private:
-  // One thread's part of a block pass, with its own OscillatorShared. Alone,
+  // One thread's part of a block pass, with its own RenderScratch. Alone,
   // a share takes every channel in order; split in two, the calling thread's
   // share and the worker's take turns claiming the next piece of work (a voice
   // in the first pass, a channel in the second), so each ends up with as much
   // work as the other, give or take one piece.
   struct Share {
     Synth* synth;
-    OscillatorShared* shared;
+    RenderScratch* scratch;
     bool split;    // two shares: each channel's noise starts from noiseStart
     int next = 0;  // alone: the next piece to take
   };
@@ -88,20 +88,20 @@ class Synth {
   int claim(Share& share);
   // Voices start and oscillators advance; split, each voice also counts its
   // noise draws.
-  static void startShare(void* share);
+  static void advanceOscillatorsPass(void* share);
   // Tables and noise are read (each channel from its own start in the noise
   // sequence), the voice filters run and the channel filter inputs are formed.
-  static void voiceShare(void* share);
+  static void filterVoicesPass(void* share);
   // One pass: on the calling thread alone, or split with the worker; lastPass:
   // no other pass of this block follows.
-  void runShares(Share* shares, bool split, void (*pass)(void*), bool lastPass);
+  void runPass(Share* shares, bool split, void (*pass)(void*), bool lastPass);
   // Where each channel's noise draws start: the generator's state after the
   // draws of all channels before it; noiseEnd after all of them.
   void placeNoise();
-  // The channel filters of the block; sets filterLane and filtered.
+  // The channel filters of the block; sets filterRow and filtered.
   void runChannelFilters();
 
-  std::unique_ptr<OscillatorShared> workerShared = std::make_unique<OscillatorShared>();
+  std::unique_ptr<RenderScratch> workerScratch = std::make_unique<RenderScratch>();
   std::unique_ptr<RenderWorker> worker;  // null with one render thread
   ChannelMask writtenOut = 0;            // channels whose channelOut is not all zeros
   std::atomic<int> nextClaim{0};         // split: the next piece to claim
@@ -112,7 +112,7 @@ class Synth {
   uint32_t noiseEnd = 0;
   bool filterNeeded[channelCount] = {};
   // Per channel: its row of filtered, or -1 when its filters were skipped.
-  int filterLane[channelCount] = {};
+  int filterRow[channelCount] = {};
   float filterInput[channelCount][blockFrames] = {};
   float filtered[channelCount][blockFrames] = {};
 

@@ -201,8 +201,10 @@ void Synth::applyFilterParams(int channel) {
   Channel& ch = channels[channel];
   ch.drive = toSingle((1 - static_cast<double>(unit(p[37]))) * 32);
   ch.distortionMix = unit(p[36]);
-  applyChannelFilter(ch.filterA, toSingle(static_cast<double>(unit(p[31])) * 8000 + 10), p[32]);
-  applyChannelFilter(ch.filterB, toSingle(static_cast<double>(unit(p[33])) * 8000 * 4 + 10), p[34]);
+  applyChannelFilter(ch.lowPassFilter, toSingle(static_cast<double>(unit(p[31])) * 8000 + 10),
+                     p[32]);
+  applyChannelFilter(ch.highPassFilter, toSingle(static_cast<double>(unit(p[33])) * 8000 * 4 + 10),
+                     p[34]);
 }
 
 void Synth::applyGainPanParams(int channel) {

@@ -53,13 +53,14 @@ void Voice::start(int32_t noteNumber) {
   gatePhase = 0;
 }
 
-bool Voice::startBlock(OscillatorShared& shared) {
+bool Voice::startBlock(RenderScratch& scratch) {
   started = ampEnv.stage != EnvelopeStage::Idle;
   if (!started) return false;
 
   // The gate step current at the start of the block scales this block's target.
   blockStartAmplitude = lastAmplitude;
-  lastAmplitude = toSingle(static_cast<double>(ampEnv.step(shared.lfoSines)) * stepGate[gateIndex]);
+  lastAmplitude =
+      toSingle(static_cast<double>(ampEnv.step(scratch.lfoSines)) * stepGate[gateIndex]);
   gatePhase = gatePhase + 64;
   if (gatePhase >= samplesPerStep) {
     gatePhase = gatePhase - samplesPerStep;
@@ -70,55 +71,40 @@ bool Voice::startBlock(OscillatorShared& shared) {
       toSingle((static_cast<double>(lastAmplitude) - blockStartAmplitude) * 0.015625);
 
   // Each oscillator's frequency ramps from last block's value to this block's.
-  OscillatorLanes& lanes = shared.oscillatorLanes;
-  blockLanes = &lanes;
-  firstLane = lanes.count;
+  OscillatorBatch& batch = scratch.oscillatorBatch;
+  blockBatch = &batch;
+  firstRow = batch.count;
   for (int i = 0; i < unisonCount; ++i) {
     const float f0 = lastFrequency[i];
-    const float m = pitchMods[i].stepRamp(shared.lfoSines);
+    const float m = pitchMods[i].stepRamp(scratch.lfoSines);
     const float pitch = toSingle(note + static_cast<double>(unisonOffset(i)) + m);
     // A held pitch (no vibrato, no ramp) keeps its frequency.
-    const float f = pitch == lastPitch[i] ? f0 : toSingle(shared.noteFrequencies(pitch));
+    const float f = pitch == lastPitch[i] ? f0 : toSingle(scratch.noteFrequencies(pitch));
     lastPitch[i] = pitch;
     lastFrequency[i] = f;
-    lanes.add(oscillators[i], f0, toSingle((static_cast<double>(f) - f0) * 0.015625));
+    batch.add(oscillators[i], f0, toSingle((static_cast<double>(f) - f0) * 0.015625));
   }
   return true;
 }
 
-void Voice::finishBlock(OscillatorShared& shared) {
-  shared.voiceScratch.fill(0);
+void Voice::finishBlock(RenderScratch& scratch) {
+  scratch.voiceScratch.fill(0);
   double scaledAmplitude[blockFrames];
   scaleAmplitude(blockStartAmplitude, blockAmplitudeStep, scaledAmplitude);
   for (int i = 0; i < unisonCount; ++i) {
-    oscillators[i].addSamples(*blockLanes, firstLane + i, scaledAmplitude, shared,
-                              shared.voiceScratch.data());
+    oscillators[i].addSamples(*blockBatch, firstRow + i, scaledAmplitude, scratch,
+                              scratch.voiceScratch.data());
   }
   // 8000 Hz per unit of filter-envelope output, plus 10 Hz.
-  filter.setFrequency(toSingle(static_cast<double>(filterEnv.step(shared.lfoSines)) * 8000 + 10));
+  filter.setFrequency(toSingle(static_cast<double>(filterEnv.step(scratch.lfoSines)) * 8000 + 10));
 }
 
 int32_t Voice::countNoiseDraws() const {
   int32_t draws = 0;
   for (int i = 0; i < unisonCount; ++i) {
-    draws += oscillators[i].noiseDraws(blockLanes->readPhase[firstLane + i]);
+    draws += oscillators[i].noiseDraws(blockBatch->readPhase[firstRow + i]);
   }
   return draws;
-}
-
-bool Voice::renderDry(OscillatorShared& shared) {
-  shared.oscillatorLanes.clear();
-  if (!startBlock(shared)) return false;
-  shared.oscillatorLanes.advance(shared.sineTable);
-  finishBlock(shared);
-  return true;
-}
-
-void Voice::render(OscillatorShared& shared, float* voiceSum) {
-  if (!renderDry(shared)) return;
-  for (int j = 0; j < blockFrames; ++j) {
-    voiceSum[j] = voiceSum[j] + filter.processSample(shared.voiceScratch[j]);
-  }
 }
 
 void Voice::setPitchLfo(float increment, float depth) {

@@ -27,32 +27,26 @@ struct Voice {
   float note = 40;
   float unisonSpread = 0;   // semitones
   int32_t unisonCount = 1;  // 1 to 16
-  // This block's amplitude ramp and lanes, from startBlock to finishBlock.
+  // This block's amplitude ramp and batch, from startBlock to finishBlock.
   float blockStartAmplitude = 0;
   float blockAmplitudeStep = 0;
   bool started = false;  // it sounded at the start of this block
-  const OscillatorLanes* blockLanes = nullptr;
-  int32_t firstLane = 0;
+  const OscillatorBatch* blockBatch = nullptr;
+  int32_t firstRow = 0;
 
   Voice();
   void start(int32_t noteNumber);
   void reset();
-  // Renders one block and adds it into voiceSum.
-  void render(OscillatorShared& shared, float* voiceSum);
-  // The first half of render: advances the envelopes and gate, leaves the
-  // oscillators' block in shared.voiceScratch and retunes the filter for it.
-  // False, with nothing done, when the voice is idle.
-  bool renderDry(OscillatorShared& shared);
-  // renderDry in two halves around OscillatorLanes::advance, so an engine can
+  // A block in two halves around OscillatorBatch::advance, so an engine can
   // advance the oscillators of all its voices together. startBlock steps the
   // amplitude envelope, gate and pitch modulators and adds the oscillators to
-  // shared.oscillatorLanes (false, with nothing done but started cleared,
+  // scratch.oscillatorBatch (false, with nothing done but started cleared,
   // when idle);
-  // finishBlock reads them into shared.voiceScratch and retunes the filter.
-  bool startBlock(OscillatorShared& shared);
-  void finishBlock(OscillatorShared& shared);
-  // Between the two: how many values finishBlock will draw from the shared
-  // noise generator.
+  // finishBlock reads them into scratch.voiceScratch and retunes the filter.
+  bool startBlock(RenderScratch& scratch);
+  void finishBlock(RenderScratch& scratch);
+  // Between the two: how many values finishBlock will draw from the noise
+  // generator.
   int32_t countNoiseDraws() const;
   void setPitchLfo(float increment, float depth);
   void setPitchRamp(int32_t falling, float rate, float amount);

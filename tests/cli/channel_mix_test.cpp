@@ -55,7 +55,7 @@ std::vector<float> render(const std::vector<uint8_t>& image, int blocks, const C
 // The solo renders of the channels add up to the full mix (reverb included,
 // which is linear), up to single-precision rounding. A solo that rendered its
 // channel differently from the full mix (another channel's draws from the
-// shared noise generator, a channel falling dormant at another time) would
+// noise generator, a channel falling dormant at another time) would
 // miss by the size of the signal itself.
 TEST(ChannelMix, SolosAddUpToTheFullMix) {
   for (const TestSong& song : testSongs()) {

@@ -1,5 +1,5 @@
 // Voice assignment, the soft clip, pan, echo and the activity countdown of a channel.
-#include "synth/channel.h"
+#include "synth//channel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "support/part_render.h"
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 #include "synth/synth.h"
@@ -18,7 +19,7 @@ struct EngineChannel : ::testing::Test {
   std::unique_ptr<Synth> synth = std::make_unique<Synth>();
   Channel& channel = synth->channels[0];
   EngineBlock out{};
-  void render() { channel.render(synth->oscillatorShared, out.data()); }
+  void render() { testing::renderChannel(channel, synth->scratch, out.data()); }
 };
 
 TEST_F(EngineChannel, RepeatedNoteTakesANewVoiceAndReleasesTheOld) {
@@ -96,12 +97,12 @@ TEST(SoftClip, CubicInsideFlatBeyond) {
 // both flat parts and the corners at +-1, at two drives and mixes.
 TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
   constexpr float clipScale = 0.00025f;
-  auto lanes = std::make_unique<VoiceFilterLanes<maxVoiceLanes>>();
-  lanes->count = 2;
+  auto batch = std::make_unique<VoiceFilterBatch<maxVoiceRows>>();
+  batch->count = 2;
   for (int j = 0; j < blockFrames; ++j) {
     // Two voices: their sum runs from -1.6 to 1.6 full scales, through 0.
-    lanes->wet[0][j] = clipScale * (static_cast<float>(j) - 31.5f) / 20;
-    lanes->wet[1][j] = j == 40 ? clipScale : j == 41 ? -2 * clipScale : 0.0f;
+    batch->wet[0][j] = clipScale * (static_cast<float>(j) - 31.5f) / 20;
+    batch->wet[1][j] = j == 40 ? clipScale : j == 41 ? -2 * clipScale : 0.0f;
   }
   struct Setting {
     float gain;
@@ -114,9 +115,9 @@ TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
     channel.drive = setting.drive;
     channel.distortionMix = setting.mix;
     float x[blockFrames];
-    ASSERT_TRUE(channel.shapeFilterInput(*lanes, 0, 2, x));
+    ASSERT_TRUE(channel.shapeFilterInput(*batch, 0, 2, x));
     for (int j = 0; j < blockFrames; ++j) {
-      const float sum = (0.0f + lanes->wet[0][j]) + lanes->wet[1][j];
+      const float sum = (0.0f + batch->wet[0][j]) + batch->wet[1][j];
       const float s = toSingle(static_cast<double>(setting.gain) * sum);
       const float q = softClip(toSingle(static_cast<double>(setting.drive) * s / clipScale));
       const float expected =

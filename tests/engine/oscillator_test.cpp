@@ -1,5 +1,5 @@
-// Table choice, phase handling with and without FM, and the shared noise generator.
-#include "synth/oscillator.h"
+// Table choice, phase handling with and without FM, and the noise generator.
+#include "synth//oscillator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/part_render.h"
 #include "synth/channel.h"
 
 namespace tickwave {
@@ -20,7 +21,7 @@ namespace {
 struct NumberedTables {
   std::unique_ptr<Channel> channel = std::make_unique<Channel>();
   Oscillator osc;
-  OscillatorShared shared;
+  RenderScratch scratch;
 
   NumberedTables() {
     for (int k = 0; k < tableCount; ++k) {
@@ -43,8 +44,8 @@ TEST(Oscillator, ChoosesTheTableByStartFrequency) {
   for (const auto& c : cases) {
     NumberedTables t;
     t.osc.phase = 0.1f;
-    t.osc.render(t.shared, c.hz, 0, 1.0f, 0);
-    EXPECT_EQ(t.shared.voiceScratch[0], static_cast<float>(0.00025 * c.table)) << c.hz << " Hz";
+    testing::renderOscillator(t.osc, t.scratch, c.hz, 0, 1.0f, 0);
+    EXPECT_EQ(t.scratch.voiceScratch[0], static_cast<float>(0.00025 * c.table)) << c.hz << " Hz";
   }
 }
 
@@ -57,14 +58,14 @@ TEST(Oscillator, ReadPositionProductIsExact) {
   const float phase = 0x1.007abap+1f;
   ASSERT_EQ(static_cast<int>(phase * 801.0f), 1605);
   t.osc.phase = phase;
-  t.osc.render(t.shared, 100, 0, 1.0f, 0);
-  EXPECT_EQ(t.shared.voiceScratch[0], static_cast<float>(0.00025 * 1604));
+  testing::renderOscillator(t.osc, t.scratch, 100, 0, 1.0f, 0);
+  EXPECT_EQ(t.scratch.voiceScratch[0], static_cast<float>(0.00025 * 1604));
 }
 
 TEST(Oscillator, PlainPathKeepsFmPhaseAndWrapsPhaseIntoTwoToThree) {
   NumberedTables t;
   t.osc.fmPhase = 1234.0f;
-  t.osc.render(t.shared, 1000, 0, 1.0f, 0);
+  testing::renderOscillator(t.osc, t.scratch, 1000, 0, 1.0f, 0);
   EXPECT_EQ(t.osc.fmPhase, 1234.0f);
   EXPECT_GE(t.osc.phase, 2.0f);
   EXPECT_LT(t.osc.phase, 3.0f);
@@ -79,7 +80,7 @@ TEST(Oscillator, DeepFmKeepsPhaseAndModulatorInRange) {
   t.osc.fmRatio = 0.37f;
   // Wherever the modulator sine is below -1/3 the phase steps backwards.
   for (int block = 0; block < 1000; ++block) {
-    t.osc.render(t.shared, 300, 0, 1.0f, 0);
+    testing::renderOscillator(t.osc, t.scratch, 300, 0, 1.0f, 0);
     ASSERT_GE(t.osc.phase, 1.0f);
     ASSERT_LE(t.osc.phase, 3.0f);
     ASSERT_GE(t.osc.fmPhase, 0.0f);
@@ -89,27 +90,27 @@ TEST(Oscillator, DeepFmKeepsPhaseAndModulatorInRange) {
 
 TEST(Oscillator, FirstNoiseDrawAfterStart) {
   Oscillator osc;
-  OscillatorShared shared;
+  RenderScratch scratch;
   osc.noiseOn = true;
   osc.noiseLastPhase = 1.0f;
   const float v = 16'807.0f / 8'388'608.0f;
-  EXPECT_EQ(osc.noiseSample(shared, 0.125f), static_cast<float>(v * 0.125));
-  EXPECT_EQ(shared.noiseState, 16'807u);
+  EXPECT_EQ(osc.noiseSample(scratch, 0.125f), static_cast<float>(v * 0.125));
+  EXPECT_EQ(scratch.noiseState, 16'807u);
   // Moving forward draws nothing new: the ramp is extrapolated by the phase.
-  EXPECT_EQ(osc.noiseSample(shared, 2.5f), static_cast<float>(v * 2.5));
-  EXPECT_EQ(shared.noiseState, 16'807u);
+  EXPECT_EQ(osc.noiseSample(scratch, 2.5f), static_cast<float>(v * 2.5));
+  EXPECT_EQ(scratch.noiseState, 16'807u);
   // A wrap draws the next value.
-  osc.noiseSample(shared, 2.01f);
-  EXPECT_EQ(shared.noiseState, 16'807u * 16'807u);
+  osc.noiseSample(scratch, 2.01f);
+  EXPECT_EQ(scratch.noiseState, 16'807u * 16'807u);
   EXPECT_EQ(osc.noisePrev, v);
 }
 
 TEST(Oscillator, NoiseOffReturnsZeroAndDrawsNothing) {
   Oscillator osc;
-  OscillatorShared shared;
+  RenderScratch scratch;
   osc.noiseLastPhase = 1.0f;
-  EXPECT_EQ(osc.noiseSample(shared, 2.5f), 0.0f);
-  EXPECT_EQ(shared.noiseState, 1u);
+  EXPECT_EQ(osc.noiseSample(scratch, 2.5f), 0.0f);
+  EXPECT_EQ(scratch.noiseState, 1u);
 }
 
 uint32_t bits(float x) {
@@ -142,16 +143,16 @@ void advanceByDefinition(Oscillator& osc, float inc, float incStep, const float*
 // ordinary, one by one where not) against the definition: slow and fast,
 // rising and falling, with and without FM, deep and negative FM, phases and
 // modulator phases outside their usual ranges, over several blocks.
-TEST(OscillatorLanes, AdvanceFollowsTheDefinitionInEveryLane) {
+TEST(OscillatorBatch, AdvanceFollowsTheDefinitionInEveryLane) {
   const float frequencies[] = {30, 440, 2'000, 9'000, 30'000, 50'000};
   const float depths[] = {0, 0.3f, 1, 3, -2};
   const float ratios[] = {0.37f, 3.7f, 17};
   const float phases[] = {0.1f, 2.5f, 2.999f, 7.3f, -0.4f};
   const float fmPhases[] = {0, 1'234, 655'359, 700'000};
-  auto lanes = std::make_unique<OscillatorLanes>();
+  auto batch = std::make_unique<OscillatorBatch>();
   NumberedTables t;
   const float* sine = sharedSineTable();
-  std::vector<Oscillator> byLanes;
+  std::vector<Oscillator> byBatch;
   std::vector<float> frequency;
   int n = 0;
   for (float f : frequencies) {
@@ -161,7 +162,7 @@ TEST(OscillatorLanes, AdvanceFollowsTheDefinitionInEveryLane) {
       osc.fmRatio = ratios[n % 3];
       osc.phase = phases[n % 5];
       osc.fmPhase = fmPhases[n % 4];
-      byLanes.push_back(osc);
+      byBatch.push_back(osc);
       frequency.push_back(f);
       ++n;
     }
@@ -170,32 +171,32 @@ TEST(OscillatorLanes, AdvanceFollowsTheDefinitionInEveryLane) {
   // wraps to 2.
   Oscillator half = t.osc;
   half.phase = 2.5f;
-  byLanes.push_back(half);
+  byBatch.push_back(half);
   frequency.push_back(22'050);
-  std::vector<Oscillator> byDefinition = byLanes;
+  std::vector<Oscillator> byDefinition = byBatch;
   for (int block = 0; block < 6; ++block) {
-    lanes->clear();
+    batch->clear();
     std::vector<float> inc;
     std::vector<float> incStep;
-    for (size_t i = 0; i < byLanes.size(); ++i) {
+    for (size_t i = 0; i < byBatch.size(); ++i) {
       const bool steady = frequency[i] == 22'050;
       const float f = steady ? frequency[i] : frequency[i] * (1 + 0.1f * static_cast<float>(block));
       // A voice ramps between two positive frequencies over the block.
       const float end = steady ? f : f * (i % 2 ? 1.3f : 0.7f);
-      const int lane = lanes->add(byLanes[i], f, (end - f) / 64);
-      inc.push_back(lanes->inc[lane]);
-      incStep.push_back(lanes->incStep[lane]);
+      const int row = batch->add(byBatch[i], f, (end - f) / 64);
+      inc.push_back(batch->inc[row]);
+      incStep.push_back(batch->incStep[row]);
     }
-    lanes->advance(sine);
-    for (size_t i = 0; i < byLanes.size(); ++i) {
+    batch->advance(sine);
+    for (size_t i = 0; i < byBatch.size(); ++i) {
       float expected[64];
       advanceByDefinition(byDefinition[i], inc[i], incStep[i], sine, expected);
       for (int j = 0; j < 64; ++j) {
-        ASSERT_EQ(bits(lanes->readPhase[i][j]), bits(expected[j]))
+        ASSERT_EQ(bits(batch->readPhase[i][j]), bits(expected[j]))
             << "oscillator " << i << " block " << block << " sample " << j;
       }
-      ASSERT_EQ(bits(byLanes[i].phase), bits(byDefinition[i].phase)) << i;
-      ASSERT_EQ(bits(byLanes[i].fmPhase), bits(byDefinition[i].fmPhase)) << i;
+      ASSERT_EQ(bits(byBatch[i].phase), bits(byDefinition[i].phase)) << i;
+      ASSERT_EQ(bits(byBatch[i].fmPhase), bits(byDefinition[i].fmPhase)) << i;
     }
   }
 }
@@ -203,10 +204,10 @@ TEST(OscillatorLanes, AdvanceFollowsTheDefinitionInEveryLane) {
 // The noise over a block, counted ahead, against noiseSample one sample at a
 // time: forward runs, wraps, backward steps and a stall, from two start states.
 TEST(Oscillator, BlockNoiseEqualsSampleBySampleNoise) {
-  auto lanes = std::make_unique<OscillatorLanes>();
+  auto batch = std::make_unique<OscillatorBatch>();
   const std::vector<float> zeros(4 * 801, 0.0f);
-  lanes->table[0] = zeros.data();
-  lanes->length[0] = 801;
+  batch->table[0] = zeros.data();
+  batch->length[0] = 801;
   float phase = 2.0f;
   for (int j = 0; j < 64; ++j) {
     const float step = j % 17 == 5 ? -0.3f
@@ -214,7 +215,7 @@ TEST(Oscillator, BlockNoiseEqualsSampleBySampleNoise) {
                                    : 0.07f + 0.01f * static_cast<float>(j % 5);
     phase = phase + step;
     if (phase >= 3) phase = phase - 1;
-    lanes->readPhase[0][j] = phase;
+    batch->readPhase[0][j] = phase;
   }
   double scaled[64];
   std::fill_n(scaled, 64, 1.0);
@@ -223,19 +224,19 @@ TEST(Oscillator, BlockNoiseEqualsSampleBySampleNoise) {
     byBlock.noiseOn = true;
     byBlock.noiseLastPhase = 1.0f;
     Oscillator bySample = byBlock;
-    auto blockShared = std::make_unique<OscillatorShared>();
-    auto sampleShared = std::make_unique<OscillatorShared>();
-    blockShared->noiseState = sampleShared->noiseState = start;
+    auto blockScratch = std::make_unique<RenderScratch>();
+    auto sampleScratch = std::make_unique<RenderScratch>();
+    blockScratch->noiseState = sampleScratch->noiseState = start;
     for (int block = 0; block < 3; ++block) {
       float sum[64] = {};
-      byBlock.addSamples(*lanes, 0, scaled, *blockShared, sum);
+      byBlock.addSamples(*batch, 0, scaled, *blockScratch, sum);
       for (int j = 0; j < 64; ++j) {
         const float expected =
             0.0f + static_cast<float>(
-                       1.0 * (0.0f + bySample.noiseSample(*sampleShared, lanes->readPhase[0][j])));
+                       1.0 * (0.0f + bySample.noiseSample(*sampleScratch, batch->readPhase[0][j])));
         ASSERT_EQ(bits(sum[j]), bits(expected)) << "block " << block << " sample " << j;
       }
-      ASSERT_EQ(blockShared->noiseState, sampleShared->noiseState);
+      ASSERT_EQ(blockScratch->noiseState, sampleScratch->noiseState);
       EXPECT_EQ(bits(byBlock.noisePrev), bits(bySample.noisePrev));
       EXPECT_EQ(bits(byBlock.noiseNext), bits(bySample.noiseNext));
       EXPECT_EQ(bits(byBlock.noiseSlope), bits(bySample.noiseSlope));

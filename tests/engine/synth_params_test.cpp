@@ -22,10 +22,10 @@ TEST_F(Params, DefaultBlockDerivedValues) {
   EXPECT_EQ(channel.gain, 1.6523328f);
   EXPECT_EQ(channel.panLeft, 0.99212599f);
   EXPECT_EQ(channel.panRight, 1.00787401f);
-  EXPECT_EQ(channel.filterA.frequency, 8010.0f);
-  EXPECT_EQ(channel.filterB.frequency, 10.0f);
-  EXPECT_EQ(channel.filterA.damping, 1.45f);
-  EXPECT_EQ(channel.filterB.damping, 1.45f);
+  EXPECT_EQ(channel.lowPassFilter.frequency, 8010.0f);
+  EXPECT_EQ(channel.highPassFilter.frequency, 10.0f);
+  EXPECT_EQ(channel.lowPassFilter.damping, 1.45f);
+  EXPECT_EQ(channel.highPassFilter.damping, 1.45f);
   EXPECT_EQ(channel.drive, 0.0f);
   EXPECT_EQ(channel.distortionMix, 0.0f);
   EXPECT_EQ(channel.delayLeft.length, 0);
@@ -106,12 +106,12 @@ TEST_F(Params, FilterEnvelopeSetterStopsTheFilterLfo) {
 }
 
 TEST_F(Params, FilterChangeClearsBothChannelFilters) {
-  channel.filterA.y1 = 0.5f;
-  channel.filterB.x2 = 0.25f;
+  channel.lowPassFilter.y1 = 0.5f;
+  channel.highPassFilter.x2 = 0.25f;
   set(ParamId::LowpassCutoff, 100);
-  EXPECT_EQ(channel.filterA.y1, 0.0f);
-  EXPECT_EQ(channel.filterB.x2, 0.0f);
-  EXPECT_EQ(channel.filterA.frequency,
+  EXPECT_EQ(channel.lowPassFilter.y1, 0.0f);
+  EXPECT_EQ(channel.highPassFilter.x2, 0.0f);
+  EXPECT_EQ(channel.lowPassFilter.frequency,
             static_cast<float>(static_cast<float>(100 / 127.0) * 8000.0 + 10));
 }
 

@@ -110,7 +110,7 @@ TEST(RenderBlock, TwoThreadsRenderExactlyAsOne) {
     const float* b = two->renderBlock();
     ASSERT_EQ(std::memcmp(a, b, 128 * sizeof(float)), 0) << "block " << block;
   }
-  EXPECT_EQ(one->oscillatorShared.noiseState, two->oscillatorShared.noiseState);
+  EXPECT_EQ(one->scratch.noiseState, two->scratch.noiseState);
 }
 
 // The threads of this process, as the kernel lists them.

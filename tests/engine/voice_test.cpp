@@ -1,11 +1,12 @@
 // Note start, unison spread, the gate clock and the pitch-LFO spread of a voice.
-#include "synth/voice.h"
+#include "synth//voice.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
+#include "support/part_render.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -44,7 +45,7 @@ struct EngineVoice : ::testing::Test {
   std::unique_ptr<Synth> synth = std::make_unique<Synth>();
   Voice& voice = synth->channels[0].voices[0];
   float sum[64] = {};
-  void render() { voice.render(synth->oscillatorShared, sum); }
+  void render() { testing::renderVoice(voice, synth->scratch, sum); }
 };
 
 TEST_F(EngineVoice, GateStepsChangeInBlock41ThenAfter40Or41Blocks) {
@@ -63,11 +64,11 @@ TEST_F(EngineVoice, GateStepsChangeInBlock41ThenAfter40Or41Blocks) {
 }
 
 TEST_F(EngineVoice, IdleVoiceTouchesNothing) {
-  synth->oscillatorShared.voiceScratch.fill(0.5f);
+  synth->scratch.voiceScratch.fill(0.5f);
   sum[3] = 0.25f;
   render();
   EXPECT_EQ(voice.gatePhase, 0.0f);
-  EXPECT_EQ(synth->oscillatorShared.voiceScratch[0], 0.5f);
+  EXPECT_EQ(synth->scratch.voiceScratch[0], 0.5f);
   EXPECT_EQ(sum[3], 0.25f);
 }
 

@@ -1,7 +1,9 @@
-// State every oscillator of one engine shares: the FM sine table, the noise
-// generator, the buffer the oscillators of one voice are summed into, the
-// lanes in which the oscillators and the voice filters of a block run and the
-// voices' remembered sines and frequencies.
+// What one render thread works with: the FM sine table, the noise generator,
+// the buffer the oscillators of one voice are summed into, the batches in which
+// the oscillators and the voice filters of a block run, and the remembered
+// sines and frequencies. An engine holds one for each render thread; the first
+// one's noise generator is the engine's own (a second thread's starts each
+// channel where the engine places it).
 #pragma once
 
 #include <array>
@@ -11,8 +13,8 @@
 #include "synth/envelope_lfo.h"
 #include "synth/float_memo.h"
 #include "synth/note_frequency.h"
-#include "synth/oscillator_lanes.h"
-#include "synth/voice_filter_lanes.h"
+#include "synth/oscillator_batch.h"
+#include "synth/voice_filter_batch.h"
 
 namespace tickwave {
 
@@ -24,14 +26,14 @@ inline constexpr int32_t sinePeriod = 655'360;
 const float* sharedSineTable();
 
 // Sixteen channels of eight voices.
-inline constexpr int maxVoiceLanes = 16 * 8;
+inline constexpr int maxVoiceRows = 16 * 8;
 
-struct OscillatorShared {
+struct RenderScratch {
   const float* sineTable = sharedSineTable();
   uint32_t noiseState = 1;  // multiplicative generator, times 16,807 per draw
   std::array<float, blockFrames> voiceScratch{};
-  OscillatorLanes oscillatorLanes;
-  VoiceFilterLanes<maxVoiceLanes> voiceFilters;
+  OscillatorBatch oscillatorBatch;
+  VoiceFilterBatch<maxVoiceRows> voiceFilters;
   // The voices' per-block maths: envelope LFO sines and pitch frequencies.
   FloatMemo lfoSines{&lfoSine};
   FloatMemo noteFrequencies{&noteFrequency};

@@ -10,18 +10,18 @@
 namespace tickwave {
 
 // Each sounding voice adds its filter and its oscillators' block (the dry
-// signal); run then filters every lane and hands each filter its state back.
-// Lanes run up to sixteen at a time: a filter's feedback loop is long, and
-// sixteen independent loops keep the processor busy while each waits for its own.
+// signal) as a row; run then filters every row and hands each filter its state
+// back. Rows run up to sixteen at a time, one per vector lane: a filter's feedback loop is long,
+// and sixteen independent loops keep the processor busy while each waits for its own.
 template <int Capacity>
-struct VoiceFilterLanes {
+struct VoiceFilterBatch {
   static constexpr int width = 16;
   static constexpr int half = width / 2;
 
   int count = 0;
   Biquad* filter[Capacity] = {};
-  float dry[Capacity][blockFrames];  // each lane's input, frame after frame
-  float wet[Capacity][blockFrames];  // each lane's output
+  float dry[Capacity][blockFrames];  // each row's input, frame after frame
+  float wet[Capacity][blockFrames];  // each row's output
 
   void clear() { count = 0; }
 
@@ -39,8 +39,8 @@ struct VoiceFilterLanes {
       // holds (wider, the compiler moves the state through memory on every
       // frame), and its second half only when it is used.
       const int halves = used > half ? 2 : 1;
-      BiquadLanes<half> lanes[2];
-      for (int k = 0; k < used; ++k) lanes[k / half].load(k % half, *filter[first + k]);
+      BiquadLanes<half> sections[2];
+      for (int k = 0; k < used; ++k) sections[k / half].load(k % half, *filter[first + k]);
       // The group's inputs turned frame by frame. Unused lanes read zeros: zero
       // coefficients and state give 0 from anything finite, and the lanes'
       // outputs are never read.
@@ -48,14 +48,14 @@ struct VoiceFilterLanes {
       float out[blockFrames][width];
       turn(dry + first, used, in);
       if (halves == 1) {
-        for (int j = 0; j < blockFrames; ++j) lanes[0].step(in[j], out[j]);
+        for (int j = 0; j < blockFrames; ++j) sections[0].step(in[j], out[j]);
       } else {
         for (int j = 0; j < blockFrames; ++j) {
-          lanes[0].step(in[j], out[j]);
-          lanes[1].step(in[j] + half, out[j] + half);
+          sections[0].step(in[j], out[j]);
+          sections[1].step(in[j] + half, out[j] + half);
         }
       }
-      for (int k = 0; k < used; ++k) lanes[k / half].store(k % half, *filter[first + k]);
+      for (int k = 0; k < used; ++k) sections[k / half].store(k % half, *filter[first + k]);
       turnBack(out, used, wet + first);
     }
   }

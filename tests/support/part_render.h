@@ -1,0 +1,63 @@
+// One oscillator, voice or channel rendered on its own, for the tests of that
+// part: the same steps the engine's passes run for all of them together.
+#pragma once
+
+#include <algorithm>
+
+#include "synth/channel.h"
+#include "synth/flush_denormal.h"
+#include "synth/oscillator.h"
+#include "synth/render_scratch.h"
+#include "synth/voice.h"
+
+namespace tickwave::testing {
+
+// Adds one block of osc into scratch.voiceScratch: frequencies in Hz and Hz per
+// sample, the amplitude ramp in units per sample.
+inline void renderOscillator(Oscillator& osc, RenderScratch& scratch, float startFrequency,
+                             float frequencyStep, float startAmplitude, float amplitudeStep) {
+  OscillatorBatch& batch = scratch.oscillatorBatch;
+  batch.clear();
+  batch.add(osc, startFrequency, frequencyStep);
+  batch.advance(scratch.sineTable);
+  double scaled[blockFrames];
+  scaleAmplitude(startAmplitude, amplitudeStep, scaled);
+  osc.addSamples(batch, 0, scaled, scratch, scratch.voiceScratch.data());
+}
+
+// Renders one block of the voice through its filter and adds it into voiceSum;
+// false, with nothing added, when the voice is idle.
+inline bool renderVoice(Voice& voice, RenderScratch& scratch, float* voiceSum) {
+  scratch.oscillatorBatch.clear();
+  if (!voice.startBlock(scratch)) return false;
+  scratch.oscillatorBatch.advance(scratch.sineTable);
+  voice.finishBlock(scratch);
+  for (int j = 0; j < blockFrames; ++j) {
+    voiceSum[j] = voiceSum[j] + voice.filter.processSample(scratch.voiceScratch[j]);
+  }
+  return true;
+}
+
+// Renders the channel alone and overwrites the 128 values of out.
+inline void renderChannel(Channel& channel, RenderScratch& scratch, float* out) {
+  scratch.oscillatorBatch.clear();
+  const int count = channel.startVoices(scratch);
+  scratch.oscillatorBatch.advance(scratch.sineTable);
+  VoiceFilterBatch<maxVoiceRows>& batch = scratch.voiceFilters;
+  batch.clear();
+  channel.finishVoices(scratch);
+  batch.run();
+  float x[blockFrames];
+  if (!channel.shapeFilterInput(batch, 0, count, x)) {
+    channel.finish(nullptr, out);
+    return;
+  }
+  float y[blockFrames];
+  for (int j = 0; j < blockFrames; ++j) {
+    y[j] = flushDenormal(
+        channel.highPassFilter.processSample(channel.lowPassFilter.processSample(x[j])));
+  }
+  channel.finish(y, out);
+}
+
+}  // namespace tickwave::testing
