@@ -9,7 +9,10 @@
 #     processors without AVX-512 meet the same golden renders; the player's,
 #     the streaming thread's, the SDL sound buffer's and the two-thread
 #     renderer's tests under ThreadSanitizer;
-#  3. a minute of the song fuzzer (libFuzzer with ASan and UBSan).
+#  3. the engine tests built for x86-64-v3 (AVX2 without AVX-512), whose fast
+#     engine meets the reference engine and the golden renders: with the native
+#     (AVX-512 here) and the baseline builds, every kernel path is checked;
+#  4. a minute of the song fuzzer (libFuzzer with ASan and UBSan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +26,10 @@ ctest --test-dir build --output-on-failure
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan
 ctest --preset asan-ubsan --label-exclude e2e
+
+cmake --preset x86-64-v3 >/dev/null
+cmake --build --preset x86-64-v3
+ctest --preset x86-64-v3 --tests-regex 'ReferenceDiff|^GoldenRender\.'
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target tickwave_player_tests tickwave_engine_tests

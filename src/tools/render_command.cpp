@@ -12,6 +12,7 @@
 #include "tools/audio_file_output.h"
 #include "tools/channel_options.h"
 #include "tools/commands.h"
+#include "tools/reference_render.h"
 #include "tools/solo_mute.h"
 #include "tools/song_range.h"
 #include "tools/song_source.h"
@@ -28,6 +29,7 @@ struct RenderOptions {
   RangeOptions range;
   ChannelOptions channels;
   int threads = 2;
+  bool reference = false;  // the plain reference engine, for speed measurements
 };
 
 int runRender(const RenderOptions& options) {
@@ -56,6 +58,16 @@ int runRender(const RenderOptions& options) {
   } else {
     frames = std::max<int64_t>(0, summarizeSong(source->image).framesWithTail(5.0) - range->from);
   }
+  if (options.reference) {
+    if (range->from != 0) {
+      std::fprintf(stderr, "tickwave render: --reference renders from the first tick only\n");
+      return 1;
+    }
+    const std::string failed = renderWithReference(source->image, options.channels.heard(), frames,
+                                                   options.output, *format);
+    if (!failed.empty()) std::fprintf(stderr, "tickwave render: %s\n", failed.c_str());
+    return failed.empty() ? 0 : 1;
+  }
   SongPlayback playback(source->image, *range, options.channels.heard(), options.threads);
   return writeAudioFile(options.output, playback, frames, source->name, "render");
 }
@@ -80,6 +92,10 @@ void addRenderCommand(CLI::App& app) {
                   "Threads that render a dense block (1 or 2; the sound is the same either way)")
       ->check(CLI::Range(1, 2))
       ->capture_default_str();
+  // Hidden: for speed measurements (scripts/bench.sh) against the plain form.
+  cmd->add_flag("--reference", options->reference,
+                "Render with the plain reference engine: the same samples, many times slower")
+      ->group("");
   cmd->callback([options] { throw CLI::RuntimeError(runRender(*options)); });
 }
 
