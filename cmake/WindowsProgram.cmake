@@ -6,7 +6,8 @@
 # native build's tickwave_generate_basic_shapes and tickwave_songc (TICKWAVE_HOST_TOOLS,
 # TICKWAVE_HOST_SONGC), which are built first. The result is
 # <build>/windows/src/platform/win32/tickwave.exe, named by TICKWAVE_EXE; the song image built
-# into it is TICKWAVE_EXE_SONG.
+# into it is TICKWAVE_EXE_SONG. It also builds the window checks that tests/windows runs under
+# Wine, TICKWAVE_APP_WINDOW_CHECK.
 # On by default where Debian's MinGW-w64 compiler (g++-mingw-w64-x86-64) is installed.
 if(CMAKE_CROSSCOMPILING OR WIN32)
   return()
@@ -46,6 +47,7 @@ ExternalProject_Add(tickwave_windows_build
     -DTICKWAVE_BUILD_BENCH=OFF
     -DTICKWAVE_BUILD_FUZZERS=OFF
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tickwave_windows
+                tickwave_app_window_check
   # The inner build knows its own dependencies; it is always asked, and does nothing when
   # nothing changed.
   BUILD_ALWAYS ON
@@ -53,3 +55,4 @@ ExternalProject_Add(tickwave_windows_build
   DEPENDS tickwave_generate_basic_shapes tickwave_songc)
 set(TICKWAVE_EXE ${windows_binary_dir}/src/platform/win32/tickwave.exe)
 set(TICKWAVE_EXE_SONG ${windows_binary_dir}/assets/builtin_song.bin)
+set(TICKWAVE_APP_WINDOW_CHECK ${windows_binary_dir}/tests/windows/win32/tickwave_app_window_check.exe)

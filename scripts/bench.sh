@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Measures tickwave's speed and memory against the straightforward engine and
-# prints one table with the ratios. The straightforward engine is the first
-# complete version of the engine (commit 945581b, before any optimisation),
-# built from this repository's history into build-bench/baseline with the same
-# compiler flags (including -march=native) as tickwave itself.
+# prints one table with the ratios. The straightforward engine is the reference
+# engine (src/reference: the plain form, one sample at a time, which the fast
+# engine equals bit for bit), run by the same program with the hidden option
+# `tickwave render --reference`, built with the same compiler flags.
 # Usage: scripts/bench.sh [--quick]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-baseline_commit=945581b
 runs=5
 [[ "${1:-}" == --quick ]] && runs=2
 
@@ -18,16 +17,8 @@ dpkg -s libbenchmark-dev >/dev/null 2>&1 || { apt-get update -qq && apt-get inst
 
 out=build-bench
 cmake -S . -B $out -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=OFF -DTICKWAVE_BUILD_BENCH=ON >/dev/null
-cmake --build $out --target tickwave tickwave_write_bench_songs tickwave_engine_bench tickwave_soak >/dev/null
-if ! grep -q march=native $out/baseline/build/CMakeCache.txt 2>/dev/null; then
-  rm -rf $out/baseline
-  git worktree add -f --detach $out/baseline/src $baseline_commit >/dev/null 2>&1
-  cmake -S $out/baseline/src -B $out/baseline/build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTICKWAVE_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS=-march=native >/dev/null
-  cmake --build $out/baseline/build --target tickwave >/dev/null
-fi
+cmake --build $out --target tickwave tickwave_write_bench_songs tickwave_engine_bench tickwave_watch_bench tickwave_soak >/dev/null
 now=$out/src/tools/tickwave
-base=$out/baseline/build/src/tools/tickwave
 songs=$out/songs
 mkdir -p $songs
 $out/bench/tickwave_write_bench_songs $songs
@@ -43,30 +34,33 @@ ratio() { python3 -c "import sys; print(f'{float(sys.argv[1]) / float(sys.argv[2
 # Start-up: process start to the first block written, for sixteen channels of
 # saw and pulse tables at all four weights.
 start_now=$(mean "$now render $songs/full-tables.bin --seconds 0.0015 -o $songs/o.wav")
-start_base=$(mean "$base render $songs/full-tables.bin --seconds 0.0015 -o $songs/o.wav")
+start_ref=$(mean "$now render --reference $songs/full-tables.bin --seconds 0.0015 -o $songs/o.wav")
 # The built-in song, whole, on one core.
 song_seconds=$($now info $songs/builtin.bin | awk '/^length:/ {print $2}')
 song_seconds=$(python3 -c "print(float('$song_seconds') + 5)")
 render_now=$(mean "taskset -c 0 $now render $songs/builtin.bin --threads 1 -o $songs/o.wav")
-render_base=$(mean "taskset -c 0 $base render $songs/builtin.bin -o $songs/o.wav")
+render_ref=$(mean "taskset -c 0 $now render --reference $songs/builtin.bin -o $songs/o.wav")
 # The heaviest load, 5 seconds: the whole machine (two render threads) and one
 # core (one render thread).
 heavy_now=$(mean "$now render $songs/heaviest.bin --seconds 5 -o $songs/o.wav")
 heavy_now1=$(mean "taskset -c 0 $now render $songs/heaviest.bin --seconds 5 --threads 1 -o $songs/o.wav")
-heavy_base=$(mean "taskset -c 0 $base render $songs/heaviest.bin --seconds 5 -o $songs/o.wav")
+heavy_ref=$(mean "taskset -c 0 $now render --reference $songs/heaviest.bin --seconds 5 -o $songs/o.wav")
 mem_now=$(peak_mb $now render $songs/builtin.bin -o $songs/o.wav)
-mem_base=$(peak_mb $base render $songs/builtin.bin -o $songs/o.wav)
+mem_ref=$(peak_mb $now render --reference $songs/builtin.bin -o $songs/o.wav)
 
 printf '\ntickwave speed on %s (%s cores)\n\n' "$(lscpu | awk -F: '/Model name/ {gsub(/^ +/, "", $2); print $2}')" "$(nproc)"
-printf '| %-44s | %14s | %14s | %10s |\n' figure tickwave straightforward ratio
+printf '| %-44s | %14s | %14s | %10s |\n' figure tickwave reference ratio
 printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..16})" "$(printf -- '-%.0s' {1..16})" "$(printf -- '-%.0s' {1..12})"
-printf '| %-44s | %12.3f s | %12.3f s | %10s |\n' "start-up to the first block (full tables)" "$start_now" "$start_base" "$(ratio "$start_base" "$start_now")"
+printf '| %-44s | %12.3f s | %12.3f s | %10s |\n' "start-up to the first block (full tables)" "$start_now" "$start_ref" "$(ratio "$start_ref" "$start_now")"
 printf '| %-44s | %10.1f x rt | %10.1f x rt | %10s |\n' "built-in song render, one core" \
-  "$(python3 -c "print($song_seconds / $render_now)")" "$(python3 -c "print($song_seconds / $render_base)")" "$(ratio "$render_base" "$render_now")"
+  "$(python3 -c "print($song_seconds / $render_now)")" "$(python3 -c "print($song_seconds / $render_ref)")" "$(ratio "$render_ref" "$render_now")"
 printf '| %-44s | %10.2f x rt | %14s | %10s |\n' "heaviest load, whole machine (2 threads)" "$(python3 -c "print(5 / $heavy_now)")" "" ""
 printf '| %-44s | %10.2f x rt | %10.2f x rt | %10s |\n' "heaviest load, one core" \
-  "$(python3 -c "print(5 / $heavy_now1)")" "$(python3 -c "print(5 / $heavy_base)")" "$(ratio "$heavy_base" "$heavy_now1")"
-printf '| %-44s | %11s MB | %11s MB | %10s |\n' "peak memory, render of the built-in song" "$mem_now" "$mem_base" "$(ratio "$mem_base" "$mem_now")"
+  "$(python3 -c "print(5 / $heavy_now1)")" "$(python3 -c "print(5 / $heavy_ref)")" "$(ratio "$heavy_ref" "$heavy_now1")"
+printf '| %-44s | %11s MB | %11s MB | %10s |\n' "peak memory, render of the built-in song" "$mem_now" "$mem_ref" "$(ratio "$mem_ref" "$mem_now")"
 
 printf '\nTime per block, minute by minute, over %s minutes of the built-in song in a loop:\n' 10
 $out/bench/tickwave_soak --minutes 10 $songs/builtin.bin
+
+printf '\nFrom the save of an edit (in the bar given) to the first block of the edited song, while the built-in song plays bar 83:\n'
+$out/bench/tickwave_watch_bench

@@ -2,12 +2,17 @@
 # Builds tickwave and runs every test: installs what is missing, checks the
 # formatting of every C++ file, then
 #  1. a release build with every test: unit tests, golden renders, the command
-#     line, the player end to end under Xvfb and a real PulseAudio server;
+#     line, the player end to end under Xvfb (with and without a window manager)
+#     and a real PulseAudio server, the Windows program under Wine;
 #  2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #     built for the baseline x86-64 instruction set, so the engine's paths for
-#     processors without AVX-512 meet the same golden renders; the streaming
-#     thread's and the two-thread renderer's tests under ThreadSanitizer;
-#  3. a minute of the song fuzzer (libFuzzer with ASan and UBSan).
+#     processors without AVX-512 meet the same golden renders; the player's,
+#     the streaming thread's, the SDL sound buffer's and the two-thread
+#     renderer's tests under ThreadSanitizer;
+#  3. the engine tests built for x86-64-v3 (AVX2 without AVX-512), whose fast
+#     engine meets the reference engine and the golden renders: with the native
+#     (AVX-512 here) and the baseline builds, every kernel path is checked;
+#  4. a minute of the song fuzzer (libFuzzer with ASan and UBSan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,9 +27,13 @@ cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan
 ctest --preset asan-ubsan --label-exclude e2e
 
+cmake --preset x86-64-v3 >/dev/null
+cmake --build --preset x86-64-v3
+ctest --preset x86-64-v3 --tests-regex 'ReferenceDiff|^GoldenRender\.'
+
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target tickwave_player_tests tickwave_engine_tests
-ctest --preset tsan --tests-regex '^(SoundSetUp|StartPlayback|StreamThread|LoopingBuffer)\.|^RenderBlock\.TwoThreads'
+ctest --preset tsan --tests-regex '^(SoundSetUp|StartPlayback|StreamThread|LoopingBuffer|PlayerTest|SdlSoundBuffer)\.|^RenderBlock\.TwoThreads'
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -1,6 +1,7 @@
 // The player's life on the main thread: start-up, the main loop with its marquee, shutdown.
 #include "app/player.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -15,16 +16,16 @@
 
 namespace tickwave {
 
-volatile std::sig_atomic_t quitRequested = 0;
+std::atomic<bool> quitRequested{false};
+Synth* engine = nullptr;
 
 namespace {
 
-// Everything start-up makes. Reached from a global so that it stays reachable
-// (and is not a leak) while the streaming thread uses it after runPlayer has
-// returned.
+// Everything else start-up makes. Reached from a global so that it stays
+// reachable (and is not a leak) while the streaming thread uses it after
+// runPlayer has returned.
 struct PlayerState {
   SongReader reader;
-  Synth* engine = nullptr;
   SampleConverter* converter = nullptr;
   SoundOutput* soundOutput = nullptr;
 };
@@ -40,7 +41,7 @@ std::array<unsigned char, creditsShown> creditsLine() {
 
 bool quitKeyDown() {
   return keyState[virtualKey::escape] != 0 || keyState[virtualKey::enter] != 0 ||
-         quitRequested != 0;
+         quitRequested.load(std::memory_order_relaxed);
 }
 
 void marqueeStepIfDue(Marquee& marquee, WindowSystem& windows) {
@@ -60,39 +61,66 @@ void pumpMessages(WindowSystem& windows) {
   }
 }
 
+void startSong(SoundOutput& output, Sequencer& sequencer) {
+  output.engineLock->enter();
+  sequencer.start();
+  output.engineLock->leave();
+}
+
+void runMainLoop(WindowSystem& windows, Marquee& marquee, PlayerSource* source) {
+  while (!quitKeyDown()) {
+    marqueeStepIfDue(marquee, windows);
+    pumpMessages(windows);
+    if (source && source->poll) source->poll();
+  }
+}
+
 int runPlayer(Platform& platform, const uint8_t* songImage) {
   player = new PlayerState;
   player->reader = SongReader{songImage};
-  player->engine = new Synth;
-  player->engine->setRenderThreads(2);
+  engine = new Synth;
+  engine->setRenderThreads(2);
 
   createAppWindow(platform.windows);
-  loadSong(player->reader, *player->engine);
+  loadSong(player->reader, *engine);
 
-  player->converter = new SampleConverter(*player->engine);
+  player->converter = new SampleConverter(*engine);
   player->soundOutput = new SoundOutput(platform.sound, platform.threads);
   setUpSound(*player->soundOutput, *player->converter, appWindow);
 
   const auto credits = creditsLine();
   Marquee marquee(credits.data());
   std::printf("Playing, press enter to quit\n");
-
-  // Under engineLock, so the streaming thread never renders while the tick and
-  // read positions are reset: the song starts at tick 0 on a block boundary.
-  CriticalSection& engineLock = *player->soundOutput->engineLock;
-  engineLock.enter();
-  player->engine->sequencer->start();
-  engineLock.leave();
+  startSong(*player->soundOutput, *engine->sequencer);
 
   marquee.lastStepTime = 0;
-  // Never sleeps: polls the clock and the message queue without pause.
-  while (!quitKeyDown()) {
-    marqueeStepIfDue(marquee, platform.windows);
-    pumpMessages(platform.windows);
-  }
+  runMainLoop(platform.windows, marquee);
 
   // playing is atomic: the streaming thread's scan sees the store without a lock.
-  player->engine->sequencer->stop();
+  engine->sequencer->stop();
+  destroyAppWindow(platform.windows);
+  return 0;
+}
+
+int runPlayer(Platform& platform, PlayerSource& source) {
+  player = new PlayerState;
+  createAppWindow(platform.windows);
+  player->soundOutput = new SoundOutput(platform.sound, platform.threads);
+  setUpSound(*player->soundOutput, source.fill, appWindow);
+
+  const auto credits = creditsLine();
+  Marquee marquee(credits.data());
+  std::printf("Playing, press enter to quit\n");
+  marquee.lastStepTime = 0;
+  runMainLoop(platform.windows, marquee, &source);
+
+  // Silence from here on: the streaming thread runs until the process ends.
+  CriticalSection& engineLock = *player->soundOutput->engineLock;
+  engineLock.enter();
+  player->soundOutput->fillCallback = [](int16_t* samples, int32_t frames) {
+    std::fill(samples, samples + 2 * frames, int16_t{0});
+  };
+  engineLock.leave();
   destroyAppWindow(platform.windows);
   return 0;
 }

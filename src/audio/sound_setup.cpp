@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "audio/sample_converter.h"
 #include "audio/stream_thread.h"
@@ -10,9 +11,15 @@
 namespace tickwave {
 
 void setUpSound(SoundOutput& output, SampleConverter& converter, WindowHandle window) {
-  output.fillCallback = [&converter](int16_t* samples, int32_t frames) {
-    converter.convertSamples(samples, frames);
-  };
+  setUpSound(
+      output,
+      [&converter](int16_t* samples, int32_t frames) { converter.convertSamples(samples, frames); },
+      window);
+}
+
+void setUpSound(SoundOutput& output, std::function<void(int16_t*, int32_t)> fill,
+                WindowHandle window) {
+  output.fillCallback = std::move(fill);
   std::printf("Using Direct Sound\n");
   output.engineLock = output.threads.createCriticalSection();
 

@@ -1,6 +1,9 @@
 // Opens the sound device, makes and clears the looping buffer, starts the streaming thread.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "audio/sound_output.h"
 #include "platform/window_system.h"
 
@@ -12,6 +15,10 @@ class SampleConverter;
 // goes on without sound when the device or the buffer cannot be made. The
 // window may be null.
 void setUpSound(SoundOutput& output, SampleConverter& converter, WindowHandle window);
+// The same with any source of samples: fill writes two samples (left, right)
+// per frame, on the streaming thread under engineLock.
+void setUpSound(SoundOutput& output, std::function<void(int16_t*, int32_t)> fill,
+                WindowHandle window);
 
 // Returns 1 when the buffer exists, 0 when its creation failed.
 int createSoundBuffer(SoundOutput& output);

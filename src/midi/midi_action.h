@@ -5,6 +5,9 @@
 
 namespace tickwave {
 
+// MIDI channels 1 to 16, which play the engine's channels 0 to 15.
+inline constexpr int midiChannelCount = 16;
+
 enum class MidiActionKind : uint8_t {
   NoteOn,       // data0: the engine's note number
   NoteOff,      // data0: the engine's note number

@@ -63,7 +63,7 @@ class MidiBlock {
 template <class Engine>
 void MidiBlock::deliver(Engine& engine) {
   if (!busy()) return;
-  for (int channel = 0; channel < 16; ++channel) {
+  for (int channel = 0; channel < midiChannelCount; ++channel) {
     for (int i = 0; i < count_; ++i) {
       const MidiAction& a = pending_[i];
       if (a.channel == channel && a.kind == MidiActionKind::ParamChange) {

@@ -46,7 +46,7 @@ class MidiDecoder {
   };
   bool controlChange(int channel, uint8_t controller, uint8_t value, MidiAction& out);
 
-  std::array<Selection, 16> selections_{};
+  std::array<Selection, midiChannelCount> selections_{};
 };
 
 }  // namespace tickwave

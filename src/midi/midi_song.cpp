@@ -44,7 +44,7 @@ class SongRecorder {
   }
 
   SongData& song_;
-  std::array<std::array<bool, 256>, 16> held_{};
+  std::array<std::array<bool, 256>, midiChannelCount> held_{};  // [channel][note]
 };
 
 // The song text stores a tick's note-offs by ascending note; their order is not

@@ -91,7 +91,8 @@ class SoundDevice {
 
   // The window may be null.
   virtual SoundResult setCooperativeLevel(WindowHandle window, uint32_t level) = 0;
-  // On success *buffer is a new buffer, silent and stopped at cursor 0.
+  // On success *buffer is a new buffer, stopped at cursor 0. What it holds
+  // until first written is undefined, as with DirectSound.
   virtual SoundResult createSoundBuffer(const BufferDescription& description,
                                         SoundBuffer** buffer) = 0;
 };

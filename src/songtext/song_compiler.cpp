@@ -18,6 +18,7 @@ CompileResult compileSongText(std::string_view text, const std::string& fileName
   result.song = expandSong(syntax, diagnostics, &ends);
   result.errors = diagnostics.sorted();
   if (result.ok()) result.warnings = findSongWarnings(syntax, result.song, ends, fileName);
+  result.timing = songTiming(syntax);
   return result;
 }
 

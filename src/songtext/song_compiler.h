@@ -7,6 +7,7 @@
 
 #include "songtext/compile_error.h"
 #include "songtext/song_data.h"
+#include "songtext/song_timing.h"
 
 namespace tickwave {
 
@@ -15,6 +16,7 @@ struct CompileResult {
   std::vector<CompileError> errors;  // in source order
   // Found only in a text without errors; each message starts with "warning: ".
   std::vector<CompileError> warnings;
+  SongTiming timing;                 // where its rows and bars fall
 
   bool ok() const { return errors.empty(); }
 };

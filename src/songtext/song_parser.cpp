@@ -271,6 +271,7 @@ class Parser {
   void readTopLevel(LineReader& r) {
     const Token& word = r.take();
     if (!word.quoted && word.text == "tempo") return readTempo(r);
+    if (!word.quoted && word.text == "bar") return readBar(r, word);
     const bool block = !word.quoted && (word.text == "instrument" || word.text == "preset" ||
                                         word.text == "pattern" || word.text == "track");
     if (block) {
@@ -286,7 +287,7 @@ class Parser {
       }
     }
     fail(word.pos, "unknown statement " + quoted(word.text) +
-                       ": expected tempo, instrument, preset, pattern or track");
+                       ": expected tempo, bar, instrument, preset, pattern or track");
   }
 
   void readTempo(LineReader& r) {
@@ -320,8 +321,7 @@ class Parser {
     }
     if (!r.atEnd()) {
       expectWord(r, "from");
-      expectWord(r, "row");
-      tempo.fromRow = integer(need(r, "a row"), "row", -maxRowNumber, maxRowNumber);
+      tempo.fromRow = position(r);
     }
     expectEnd(r);
     for (const TempoDef& other : song_.tempos) {
@@ -331,6 +331,89 @@ class Parser {
       }
     }
     song_.tempos.push_back(tempo);
+  }
+
+  // bar ROWS rows [BEATS beats]: the song's bar, before any position in bars.
+  void readBar(LineReader& r, const Token& word) {
+    if (song_.bar.pos.line != 0) {
+      fail(word.pos, "the bar is already set (line " + std::to_string(song_.bar.pos.line) + ")");
+    }
+    if (barsUsed_) fail(word.pos, "the bar must be set before the first position in bars");
+    BarDef bar;
+    bar.pos = word.pos;
+    bar.rows = integer(need(r, "rows per bar"), "rows per bar", 1, 1'000'000);
+    expectWord(r, "rows");
+    if (!r.atEnd()) {
+      const Token& beats = need(r, "beats per bar");
+      bar.beats = integer(beats, "beats per bar", 1, bar.rows);
+      expectWord(r, "beats");
+      if (bar.rows % bar.beats != 0) {
+        fail(beats.pos, std::to_string(bar.rows) + " rows do not divide into " + beats.text +
+                            " beats of whole rows");
+      }
+    } else {
+      bar.beats = bar.rows % 4 == 0 ? bar.rows / 4 : 1;  // beats of four rows where they fit
+    }
+    expectEnd(r);
+    song_.bar = bar;
+  }
+
+  int64_t checkedRow(int64_t row, const Token& t) {
+    if (row < -maxRowNumber || row > maxRowNumber) {
+      fail(t.pos, "row " + std::to_string(row) + " is outside " + std::to_string(-maxRowNumber) +
+                      " to " + std::to_string(maxRowNumber));
+    }
+    return row;
+  }
+
+  // "row R" or "bar B" / "bar B.b": a row, or bar B's start (its beat b), bars
+  // and beats counted from 1.
+  int64_t position(LineReader& r) {
+    const Token& unit = need(r, "\"row\" or \"bar\"");
+    if (!unit.quoted && unit.text == "row") {
+      return integer(need(r, "a row"), "row", -maxRowNumber, maxRowNumber);
+    }
+    if (unit.quoted || unit.text != "bar") {
+      fail(unit.pos, "expected \"row\" or \"bar\", found " + quoted(unit.text));
+    }
+    return barRow(need(r, "a bar"));
+  }
+
+  // After "at": a row, or "bar B[.b]".
+  int64_t barPosition(LineReader& r) {
+    if (!r.atEnd() && !r.peek().quoted && r.peek().text == "bar") {
+      r.take();
+      return barRow(need(r, "a bar"));
+    }
+    return integer(need(r, "a row"), "row", -maxRowNumber, maxRowNumber);
+  }
+
+  // B or B.b: the row where bar B (beat b) starts.
+  int64_t barRow(const Token& t) {
+    const std::string_view text = t.text;
+    const size_t dot = text.find('.');
+    const bool plain = !t.quoted && !text.empty() && text[0] >= '0' && text[0] <= '9' &&
+                       (dot == std::string_view::npos ||
+                        (dot + 1 < text.size() && text[dot + 1] >= '0' && text[dot + 1] <= '9'));
+    const auto bar = plain ? parseInteger(text.substr(0, dot)) : std::nullopt;
+    const auto beat = dot == std::string_view::npos ? std::optional<int64_t>(1)
+                                                    : parseInteger(text.substr(dot + 1));
+    if (!bar.has_value() || !beat.has_value()) {
+      fail(t.pos,
+           "expected a bar such as 13 or a bar and beat such as 13.3, found " + quoted(text));
+    }
+    const int64_t barNumber = bar.value_or(1);
+    const int64_t beatNumber = beat.value_or(1);
+    if (barNumber < 1) fail(t.pos, "bars are counted from 1, found " + quoted(text));
+    if (beatNumber < 1 || beatNumber > song_.bar.beats) {
+      fail(t.pos, "beat " + std::to_string(beatNumber) + " is outside 1 to " +
+                      std::to_string(song_.bar.beats) + ", the beats of a bar");
+    }
+    barsUsed_ = true;
+    if (barNumber > maxRowNumber / song_.bar.rows) checkedRow(maxRowNumber + 1, t);
+    return checkedRow(
+        (barNumber - 1) * song_.bar.rows + (beatNumber - 1) * (song_.bar.rows / song_.bar.beats),
+        t);
   }
 
   void readInstrumentHeader(LineReader& r, const Token& word) {
@@ -569,7 +652,7 @@ class Parser {
     const std::string& w = t.text;
     if (w == "at") {
       item.kind = ItemKind::At;
-      item.rows = integer(need(r, "a row"), "row", -maxRowNumber, maxRowNumber);
+      item.rows = barPosition(r);
     } else if (w == "set") {
       item.kind = ItemKind::Set;
       item.param = param(need(r, "a parameter"));
@@ -582,6 +665,11 @@ class Parser {
       item.target = byteValue(need(r, "an end value"), "value");
       expectWord(r, "over");
       item.rows = integer(need(r, "a length in rows"), "ramp length", 1, maxRowNumber);
+      if (!r.atEnd() && (r.peek().text == "bars" || r.peek().text == "bar")) {
+        r.take();
+        barsUsed_ = true;
+        item.rows = checkedRow(item.rows * song_.bar.rows, r.last());
+      }
       if (!r.atEnd() && r.peek().text == "every") {
         r.take();
         item.every = integer(need(r, "a step in rows"), "ramp step", 1, maxRowNumber);
@@ -684,6 +772,7 @@ class Parser {
   std::string blockName_;
   std::array<int, paramCount> seenParams_{};  // line where each value was set, 0 if not
   int streamKind_ = 0;
+  bool barsUsed_ = false;  // a position in bars was read: the bar can no longer change
 };
 
 }  // namespace

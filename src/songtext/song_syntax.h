@@ -92,7 +92,16 @@ struct TrackDef {
   std::array<std::optional<VerbatimStream>, eventKindCount> verbatim;
 };
 
+// The song's bar, for positions written in bars: rows per bar and beats per
+// bar; a beat is rows / beats rows long.
+struct BarDef {
+  SourcePos pos;  // line 0: not written, the default
+  int64_t rows = 16;
+  int64_t beats = 4;
+};
+
 struct SongSyntax {
+  BarDef bar;
   std::vector<TempoDef> tempos;
   std::vector<InstrumentDef> instruments;
   std::vector<PresetDef> presets;

@@ -39,4 +39,15 @@ int64_t TempoMap::tickAt(int64_t row) const {
   return s.startTick + (row - s.fromRow) * s.ticksPerRow;
 }
 
+int64_t TempoMap::rowAt(int64_t tick) const {
+  auto after = std::upper_bound(segments_.begin(), segments_.end(), tick,
+                                [](int64_t t, const Segment& s) { return t < s.startTick; });
+  const Segment& s = after == segments_.begin() ? *after : *(after - 1);
+  const int64_t offset = tick - s.startTick;
+  // Floor division, so that ticks before the segment's start fall in earlier rows.
+  const int64_t rows =
+      offset >= 0 ? offset / s.ticksPerRow : -((-offset + s.ticksPerRow - 1) / s.ticksPerRow);
+  return s.fromRow + rows;
+}
+
 }  // namespace tickwave

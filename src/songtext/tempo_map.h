@@ -32,6 +32,8 @@ class TempoMap {
   // The tick at which a row starts. Row 0 is tick 0; rows before the first
   // segment, negative rows included, run at the first segment's length.
   int64_t tickAt(int64_t row) const;
+  // The row in which a tick falls: the last row starting at or before it.
+  int64_t rowAt(int64_t tick) const;
 
  private:
   struct Segment {

@@ -15,8 +15,9 @@
 namespace tickwave {
 
 inline constexpr int voiceCount = 8;
-// Renders continue while the countdown is 0 or more: 5,512 quiet blocks (about
-// 8 s) after the last loud one.
+// Renders continue while the countdown is 0 or more. Each quiet block takes 8
+// from it, so the 5,513th quiet block (about 8 s) after the last loud one
+// leaves it below 0 and the channel dormant.
 inline constexpr int32_t activityReset = 44'100;
 // Floats in all sixteen wavetables: four periods of 801 + 400 + ... + 1 samples.
 inline constexpr int wavetableStorage = 4 * 1'598;

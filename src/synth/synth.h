@@ -78,6 +78,8 @@ class Synth {
   void applyAllParams(int channel);
 
  private:
+  friend class EngineSnapshot;  // copies and restores the state kept below
+
   // One thread's part of a block pass, with its own RenderScratch. Alone,
   // a share takes every channel in order; split in two, the calling thread's
   // share and the worker's take turns claiming the next piece of work (a voice

@@ -27,6 +27,10 @@ int fail(const std::string& message) {
   return 1;
 }
 
+void warn(int count, const char* one, const char* many) {
+  std::fprintf(stderr, "tickwave import: warning: %d %s\n", count, count == 1 ? one : many);
+}
+
 // The song text, its comment line naming the file it came from.
 std::string songText(const SongData& song, const std::string& midiPath) {
   std::string text = decompileSong(song);
@@ -56,16 +60,12 @@ int runImport(const ImportOptions& options) {
   const MidiSong result = songFromMidi(file, instruments);
   if (!result.ok()) return fail(options.midi + ": " + result.error);
   if (result.offGrid > 0) {
-    std::fprintf(stderr,
-                 "tickwave import: warning: %d events off the 64-frame grid were moved to the "
-                 "nearest tick\n",
-                 result.offGrid);
+    warn(result.offGrid, "event off the 64-frame grid was moved to the nearest tick",
+         "events off the 64-frame grid were moved to the nearest tick");
   }
   if (result.lowNotes > 0) {
-    std::fprintf(stderr,
-                 "tickwave import: warning: %d notes below MIDI note 24 (tickwave's C-1) were "
-                 "left out\n",
-                 result.lowNotes);
+    warn(result.lowNotes, "note below MIDI note 24 (tickwave's C-1) was left out",
+         "notes below MIDI note 24 (tickwave's C-1) were left out");
   }
   if (!writeFileBytes(options.output, songText(result.song, options.midi), error)) {
     return fail(error);

@@ -1,9 +1,10 @@
-// tickwave info: what a song image holds, track by track and channel by channel.
+// tickwave info: what a song holds, track by track (ticks, bars and times) and channel by channel.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "compose/song_position.h"
 #include "song/param_id.h"
 #include "song/song_image_layout.h"
 #include "synth/engine_block.h"
@@ -15,17 +16,25 @@ namespace tickwave {
 
 namespace {
 
-void printTracks(const SongSummary& summary) {
-  std::printf("%-6s %8s %8s %8s %10s %10s\n", "track", "note-on", "note-off", "param", "first",
-              "last");
+// "13.3 0:22.85": the bar and beat (a song text) and the time of a tick.
+std::string barAndTime(int64_t tick, const SongTiming& timing) {
+  const std::string time = formatTime(static_cast<double>(tick) * blockFrames / sampleRate);
+  return timing.hasRows() ? formatBarBeat(timing.barBeatAt(tick)) + " " + time : time;
+}
+
+void printTracks(const SongSummary& summary, const SongTiming& timing) {
+  std::printf("%-6s %8s %8s %8s %10s %16s %10s %16s\n", "track", "note-on", "note-off", "param",
+              "first", timing.hasRows() ? "bar, time" : "time", "last",
+              timing.hasRows() ? "bar, time" : "time");
   for (int t = 0; t < trackCount; ++t) {
     const TrackSummary& track = summary.tracks[t];
     if (track.hasEvents) {
-      std::printf("%-6d %8d %8d %8d %10d %10d\n", t, track.counts[0], track.counts[1],
-                  track.counts[2], track.firstTick, track.lastTick);
+      std::printf("%-6d %8d %8d %8d %10d %16s %10d %16s\n", t, track.counts[0], track.counts[1],
+                  track.counts[2], track.firstTick, barAndTime(track.firstTick, timing).c_str(),
+                  track.lastTick, barAndTime(track.lastTick, timing).c_str());
     } else {
-      std::printf("%-6d %8d %8d %8d %10s %10s\n", t, track.counts[0], track.counts[1],
-                  track.counts[2], "-", "-");
+      std::printf("%-6d %8d %8d %8d %10s %16s %10s %16s\n", t, track.counts[0], track.counts[1],
+                  track.counts[2], "-", "-", "-", "-");
     }
   }
 }
@@ -54,9 +63,12 @@ int runInfo(const std::string& path) {
   const double seconds = summary.hasEvents && summary.lastTick > 0
                              ? summary.lastTick * double{blockFrames} / sampleRate
                              : 0.0;
-  std::printf("length: %.2f s to the last event (tick %d; one tick is 64 frames)\n\n", seconds,
-              summary.hasEvents ? summary.lastTick : 0);
-  printTracks(summary);
+  const int32_t lastTick = summary.hasEvents ? summary.lastTick : 0;
+  const std::string bar =
+      source->timing.hasRows() ? ", bar " + formatBarBeat(source->timing.barBeatAt(lastTick)) : "";
+  std::printf("length: %.2f s to the last event (tick %d%s; one tick is 64 frames)\n\n", seconds,
+              lastTick, bar.c_str());
+  printTracks(summary, source->timing);
   printParams(source->image);
   return 0;
 }

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   tickwave::addPlayCommand(app);
   tickwave::addImportCommand(app);
   tickwave::addPresetsCommand(app);
+  tickwave::addEventsCommand(app);
+  tickwave::addAuditionCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

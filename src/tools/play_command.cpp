@@ -1,15 +1,21 @@
-// tickwave play: the player with a song file or the built-in song, on SDL2.
+// tickwave play: the player with a song file or the built-in song, on SDL2; a range, a loop, a
+// watched file.
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/player.h"
+#include "compose/song_playback.h"
+#include "compose/song_watcher.h"
 #include "platform/sdl/sdl_sound_system.h"
 #include "platform/sdl/sdl_window_system.h"
 #include "platform/shared/std_thread_host.h"
+#include "tools/channel_options.h"
 #include "tools/commands.h"
+#include "tools/song_range.h"
 #include "tools/song_source.h"
 
 namespace tickwave {
@@ -17,7 +23,7 @@ namespace tickwave {
 namespace {
 
 extern "C" void onInterrupt(int) {
-  quitRequested = 1;
+  quitRequested.store(true);
 }
 
 // Ctrl-C ends the program as Enter does. The handler only stores the flag; it
@@ -39,7 +45,80 @@ struct SdlPlatform {
 // Never freed: the sound device plays until the process ends.
 SdlPlatform* sdlPlatform = nullptr;
 
+Platform startPlatform() {
+  // Unbuffered, so that every status line shows at once, also those without a
+  // newline and also when the output goes to a pipe or a file.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  endOnInterrupt();
+  sdlPlatform = new SdlPlatform;
+  return Platform{sdlPlatform->windows, sdlPlatform->sound, sdlPlatform->threads};
+}
+
+struct PlayOptions {
+  std::string song;
+  RangeOptions range;
+  bool loop = false;
+  bool watch = false;
+  ChannelOptions channels;
+};
+
+bool plainPlay(const PlayOptions& options) {
+  return options.range.from.empty() && options.range.to.empty() && !options.loop &&
+         !options.watch && options.channels.solo.empty() && options.channels.mute.empty();
+}
+
+// Looks at the watched file every 50 ms (the main loop never sleeps).
+class WatchPoll {
+ public:
+  explicit WatchPoll(SongWatcher& watcher) : watcher_(watcher) {}
+
+  void operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ < std::chrono::milliseconds(50)) return;
+    lastLook_ = now;
+    for (const std::string& line : watcher_.poll()) std::printf("%s\n", line.c_str());
+  }
+
+ private:
+  SongWatcher& watcher_;
+  std::chrono::steady_clock::time_point lastLook_{};
+};
+
+int playRange(const PlayOptions& options) {
+  std::string error;
+  const auto source = loadSongSource(options.song, error);
+  auto range = source ? songRange(options.range, *source, error) : std::nullopt;
+  if (range && options.watch && options.song.empty()) {
+    error = "--watch needs a song text to watch";
+    range.reset();
+  }
+  if (!range) {
+    std::fprintf(stderr, "tickwave play: %s\n", error.c_str());
+    return 1;
+  }
+  if (options.loop) {
+    range->loop = true;
+    if (!range->to) range->to = songEndFrame(*source);
+    if (*range->to <= range->from) {
+      std::fprintf(stderr, "tickwave play: --from is past the song's end; nothing to loop\n");
+      return 1;
+    }
+  }
+  // Never freed, as the sound device that plays them.
+  auto* playback = new SongPlayback(source->image, *range, options.channels.heard());
+  SongWatcher* watcher = options.watch ? new SongWatcher(options.song, *playback) : nullptr;
+  return playPlayback(*playback, watcher);
+}
+
 }  // namespace
+
+int playPlayback(SongPlayback& playback, SongWatcher* watcher) {
+  Platform platform = startPlatform();
+  PlayerSource player;
+  player.fill = [&playback](int16_t* samples, int32_t frames) { playback.fill(samples, frames); };
+  if (watcher) player.poll = WatchPoll(*watcher);
+  return runPlayer(platform, player);
+}
 
 int runPlay(const std::string& songPath) {
   std::string error;
@@ -48,23 +127,27 @@ int runPlay(const std::string& songPath) {
     std::fprintf(stderr, "tickwave play: %s\n", error.c_str());
     return 1;
   }
-  // Unbuffered, so that every status line shows at once, also those without a
-  // newline and also when the output goes to a pipe or a file.
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  endOnInterrupt();
-  sdlPlatform = new SdlPlatform;
-  Platform platform{sdlPlatform->windows, sdlPlatform->sound, sdlPlatform->threads};
+  Platform platform = startPlatform();
   return runPlayer(platform, source->image.data());
 }
 
 void addPlayCommand(CLI::App& app) {
-  auto song = std::make_shared<std::string>();
+  auto options = std::make_shared<PlayOptions>();
   CLI::App* cmd =
       app.add_subcommand("play",
                          "Play a song in real time until Escape or Enter in its window, or Ctrl-C "
                          "(what tickwave does without a command, with the built-in song)");
-  cmd->add_option("song", *song, "Song image; the built-in song when omitted");
-  cmd->callback([song] { throw CLI::RuntimeError(runPlay(*song)); });
+  cmd->add_option("song", options->song, "Song image or text; the built-in song when omitted");
+  addRangeOptions(*cmd, options->range);
+  cmd->add_flag("--loop", options->loop,
+                "Play the range (or the whole song, to the end of its last bar) again and again");
+  cmd->add_flag("--watch", options->watch,
+                "Recompile the song text whenever it is saved and go on with it at the same "
+                "position (with --loop at the loop's start); a compile error keeps the old song");
+  addChannelOptions(*cmd, options->channels);
+  cmd->callback([options] {
+    throw CLI::RuntimeError(plainPlay(*options) ? runPlay(options->song) : playRange(*options));
+  });
 }
 
 }  // namespace tickwave

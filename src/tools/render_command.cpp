@@ -1,22 +1,21 @@
-// tickwave render: the song through the engine and the converter into an audio file.
-#include <sndfile.h>
-#include <unistd.h>
-
+// tickwave render: the song, or a range of it, through the engine and the converter into an audio
+// file.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "audio/float_sample.h"
-#include "audio/sample_converter.h"
-#include "song/song_reader.h"
-#include "synth/synth.h"
+#include "compose/song_playback.h"
 #include "tools/audio_file.h"
+#include "tools/audio_file_output.h"
+#include "tools/channel_options.h"
 #include "tools/commands.h"
+#include "tools/float_render.h"
+#include "tools/reference_render.h"
 #include "tools/solo_mute.h"
+#include "tools/song_range.h"
 #include "tools/song_source.h"
 #include "tools/song_summary.h"
 
@@ -28,21 +27,12 @@ struct RenderOptions {
   std::string song;
   std::string output;
   double seconds = -1;
-  std::vector<int> solo;  // channels to hear alone; all when empty
-  std::vector<int> mute;  // channels to leave out
+  RangeOptions range;
+  ChannelOptions channels;
   int threads = 2;
   bool floatSamples = false;  // 32-bit float at the plugin's level instead of 16-bit
+  bool reference = false;     // the plain reference engine, for speed measurements
 };
-
-ChannelMask channelsHeard(const RenderOptions& options) {
-  ChannelMask mask = allChannels;
-  if (!options.solo.empty()) {
-    mask = 0;
-    for (const int c : options.solo) mask = static_cast<ChannelMask>(mask | 1u << c);
-  }
-  for (const int c : options.mute) mask = static_cast<ChannelMask>(mask & ~(1u << c));
-  return mask;
-}
 
 int runRender(const RenderOptions& options) {
   const std::optional<int> format = audioFileFormat(options.output);
@@ -51,100 +41,65 @@ int runRender(const RenderOptions& options) {
                  unwritableAudioFileMessage(options.output).c_str());
     return 1;
   }
-  for (const int c : soloedAndMuted(options.solo, options.mute))
+  for (const int c : soloedAndMuted(options.channels.solo, options.channels.mute))
     std::fprintf(stderr,
                  "tickwave render: warning: channel %d is both soloed and muted: it is not heard\n",
                  c);
   std::string error;
   const auto source = loadSongSource(options.song, error);
-  if (!source) {
+  auto range = source ? songRange(options.range, *source, error) : std::nullopt;
+  if (!range) {
     std::fprintf(stderr, "tickwave render: %s\n", error.c_str());
     return 1;
   }
-  const int64_t frames = options.seconds >= 0 ? std::llround(options.seconds * sampleRate)
-                                              : summarizeSong(source->image).framesWithTail(5.0);
-
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = 2;
-  // Float samples at the plugin's level always go to a WAV file.
-  info.format = options.floatSamples ? SF_FORMAT_WAV | SF_FORMAT_FLOAT : *format;
-  SNDFILE* file = sf_open(options.output.c_str(), SFM_WRITE, &info);
-  if (!file) {
-    std::fprintf(stderr, "tickwave render: %s: %s\n", options.output.c_str(), sf_strerror(nullptr));
-    return 1;
+  int64_t frames = 0;
+  if (options.seconds >= 0) {
+    frames = std::llround(options.seconds * sampleRate);
+  } else if (range->to) {
+    frames = *range->to - range->from;
+  } else {
+    frames = std::max<int64_t>(0, summarizeSong(source->image).framesWithTail(5.0) - range->from);
   }
-
-  auto synth = std::make_unique<Synth>();
-  SongReader reader{source->image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
-  synth->heardChannels = channelsHeard(options);
-  synth->setRenderThreads(options.threads);
-  SampleConverter converter(*synth);
-
-  const bool showProgress = isatty(STDERR_FILENO) != 0;
-  constexpr int32_t chunkFrames = 4'410;
-  std::vector<int16_t> samples(2 * chunkFrames);
-  std::vector<float> floats(2 * chunkFrames);
-  FloatConverter floatConverter(*synth);
-  int lastPercent = -1;
-  for (int64_t done = 0; done < frames;) {
-    const auto n = static_cast<int32_t>(std::min<int64_t>(chunkFrames, frames - done));
-    sf_count_t written;
-    if (options.floatSamples) {
-      floatConverter.convertSamples(floats.data(), n);
-      written = sf_writef_float(file, floats.data(), n);
-    } else {
-      converter.convertSamples(samples.data(), n);
-      written = sf_writef_short(file, samples.data(), n);
-    }
-    if (written != n) {
-      std::fprintf(stderr, "\ntickwave render: %s: %s\n", options.output.c_str(),
-                   sf_strerror(file));
-      sf_close(file);
+  if (options.floatSamples) {
+    if (range->from != 0) {
+      std::fprintf(stderr, "tickwave render: --float renders from the first tick only\n");
       return 1;
     }
-    done += n;
-    const int percent = static_cast<int>(100 * done / frames);
-    if (showProgress && percent != lastPercent) {
-      std::fprintf(stderr, "\rrendering %s: %3d%%", source->name.c_str(), percent);
-      lastPercent = percent;
+    const std::string failed = renderFloatToFile(source->image, options.channels.heard(),
+                                                 options.threads, frames, options.output);
+    if (!failed.empty()) std::fprintf(stderr, "tickwave render: %s\n", failed.c_str());
+    return failed.empty() ? 0 : 1;
+  }
+  if (options.reference) {
+    if (range->from != 0) {
+      std::fprintf(stderr, "tickwave render: --reference renders from the first tick only\n");
+      return 1;
     }
+    const std::string failed = renderWithReference(source->image, options.channels.heard(), frames,
+                                                   options.output, *format);
+    if (!failed.empty()) std::fprintf(stderr, "tickwave render: %s\n", failed.c_str());
+    return failed.empty() ? 0 : 1;
   }
-  if (showProgress) std::fprintf(stderr, "\n");
-  if (sf_close(file) != 0) {
-    std::fprintf(stderr, "tickwave render: %s: cannot finish the file\n", options.output.c_str());
-    return 1;
-  }
-  return 0;
+  SongPlayback playback(source->image, *range, options.channels.heard(), options.threads);
+  return writeAudioFile(options.output, playback, frames, source->name, "render");
 }
 
 }  // namespace
 
 void addRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
-  CLI::App* cmd = app.add_subcommand("render",
-                                     "Render a song offline to a 16-bit stereo 44,100 Hz audio "
-                                     "file (WAV, FLAC or OGG by extension)");
-  cmd->add_option("song", options->song, "Song image; the built-in song when omitted");
+  CLI::App* cmd = app.add_subcommand(
+      "render",
+      "Render a song, or a range of it, offline to a 16-bit stereo 44,100 Hz audio file "
+      "(WAV, FLAC or OGG by extension)");
+  cmd->add_option("song", options->song, "Song image or text; the built-in song when omitted");
   cmd->add_option("-o,--output", options->output, "Audio file to write")->required();
-  cmd->add_option(
-         "--seconds", options->seconds,
-         "Length in seconds (rounded to the nearest frame); default: to the last event plus 5 s")
+  cmd->add_option("--seconds", options->seconds,
+                  "Length in seconds (rounded to the nearest frame); default: to --to, or to the "
+                  "last event plus 5 s")
       ->check(CLI::NonNegativeNumber);
-  cmd->add_option(
-         "--solo", options->solo,
-         "Hear only these channels (0 to 15; repeat the option or give a list: --solo 4,7); "
-         "each sounds exactly as in the full mix, its reverb included")
-      ->delimiter(',')
-      ->allow_extra_args(false)
-      ->check(CLI::Range(0, 15));
-  cmd->add_option("--mute", options->mute,
-                  "Leave these channels out of the mix (0 to 15, as --solo)")
-      ->delimiter(',')
-      ->allow_extra_args(false)
-      ->check(CLI::Range(0, 15));
+  addRangeOptions(*cmd, options->range);
+  addChannelOptions(*cmd, options->channels);
   cmd->add_option("--threads", options->threads,
                   "Threads that render a dense block (1 or 2; the sound is the same either way)")
       ->check(CLI::Range(1, 2))
@@ -152,6 +107,10 @@ void addRenderCommand(CLI::App& app) {
   cmd->add_flag("--float", options->floatSamples,
                 "Write 32-bit float WAV samples at the instrument plugin's level (engine output x "
                 "10,000,000 / 32,768, full scale 1.0) instead of 16-bit ones");
+  // Hidden: for speed measurements (scripts/bench.sh) against the plain form.
+  cmd->add_flag("--reference", options->reference,
+                "Render with the plain reference engine: the same samples, many times slower")
+      ->group("");
   cmd->callback([options] { throw CLI::RuntimeError(runRender(*options)); });
 }
 

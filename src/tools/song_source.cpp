@@ -49,6 +49,7 @@ std::optional<SongSource> loadSongSource(const std::string& path, std::string& e
     for (const CompileError& w : result.warnings)
       std::fprintf(stderr, "%s\n", w.toString().c_str());
     source.image = encodeSongImage(result.song);
+    source.timing = result.timing;
   }
   const std::string problem = checkSongImage(source.image.data(), source.image.size());
   if (!problem.empty()) {

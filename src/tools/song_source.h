@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "songtext/song_timing.h"
+
 namespace tickwave {
 
 struct SongSource {
   std::string name;  // the file's path, or "built-in song"
   std::vector<uint8_t> image;
+  SongTiming timing;  // rows and bars of a song text; empty for an image
 };
 
 // Reads and checks the song. An empty path gives the built-in song. On failure

@@ -129,6 +129,27 @@ TEST_F(Cli, RenderThreadsChangeNothingButTheSpeed) {
   }
 }
 
+// The hidden measuring option renders with the reference engine: the same file,
+// with a solo too, and it stays out of the help.
+TEST_F(Cli, RenderWithTheReferenceEngineWritesTheSameFile) {
+  const std::vector<uint8_t> image = testing::fixtureSongs()[4].song.image();
+  const fs::path song = write("fixture.bin", image);
+  for (const std::string options : {"", " --solo 0"}) {
+    std::vector<int16_t> rendered[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      const fs::path wav = dir / "out.wav";
+      const Outcome r = run("render " + song.string() + " -o " + wav.string() + " --seconds 2" +
+                            options + (plain ? " --reference" : ""));
+      ASSERT_EQ(r.status, 0) << r.err;
+      SF_INFO info;
+      rendered[plain] = readAudio(wav, info);
+    }
+    EXPECT_EQ(rendered[0].size(), 2u * 88'200) << options;
+    EXPECT_EQ(rendered[0], rendered[1]) << options;
+  }
+  EXPECT_EQ(run("render --help").out.find("--reference"), std::string::npos);
+}
+
 TEST_F(Cli, DefaultLengthRunsFiveSecondsPastTheLastEvent) {
   const fs::path wav = dir / "builtin.flac";
   const Outcome r = run("render -o " + wav.string());

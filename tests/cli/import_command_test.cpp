@@ -69,6 +69,7 @@ std::string midiFile() {
       .tempo(0, 882, 320'000)
       .add(1, 0, {0x90, 69, 100})
       .add(1, 441, {0x80, 69, 0})
+      .add(1, 500, {0x90, 20, 100})  // below MIDI note 24: left out
       .add(1, 882, {0x90, 72, 100})
       .add(1, 1'001, {0x80, 72, 0})
       .nrpn(2, 441, 0xB9, 31, 20)
@@ -93,8 +94,11 @@ TEST_F(ImportCommand, WritesASongTextWithTheInstrumentsThatCompiles) {
                                 " --instruments " + instruments.string());
     ASSERT_TRUE(outcome.status == 0) << outcome.err;
     EXPECT_NE(
-        outcome.err.find("warning: 1 events off the 64-frame grid were moved to the nearest tick"),
+        outcome.err.find("warning: 1 event off the 64-frame grid was moved to the nearest tick"),
         std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("warning: 1 note below MIDI note 24 (tickwave's C-1) was left out"),
+              std::string::npos)
         << outcome.err;
     const std::string text = read(out);
     EXPECT_EQ(

@@ -59,6 +59,28 @@ TEST(Dispatch, NoteOffReleasesEvenAnIdleVoice) {
   EXPECT_EQ(voice.ampEnv.stage, EnvelopeStage::Release);
 }
 
+// With all eight voices busy, a new note takes voice 0 over; the note that
+// had it keeps it in its map, and its note-off releases the new note.
+TEST(Dispatch, NoteOffReleasesTheVoiceItsNoteHadEvenWhenAnotherNoteTookIt) {
+  SongBuilder song;
+  for (uint8_t n = 0; n < 8; ++n) song.noteOn(0, static_cast<uint8_t>(40 + n), 0);
+  song.noteOn(0, 60, 1).noteOff(0, 40, 2);
+  auto synth = loaded(song);
+  Channel& channel = synth->channels[0];
+  synth->renderBlock();
+  synth->renderBlock();
+  ASSERT_EQ(channel.noteVoice[60], 0);
+  ASSERT_EQ(channel.noteVoice[40], 0);
+  ASSERT_NE(channel.voices[0].ampEnv.stage, EnvelopeStage::Release);
+  synth->renderBlock();
+  EXPECT_EQ(channel.voices[0].ampEnv.stage, EnvelopeStage::Release)
+      << "note 60 was released by 40's note-off";
+  EXPECT_EQ(channel.noteVoice[40], -1);
+  EXPECT_EQ(channel.noteVoice[60], 0) << "60's own entry stays";
+  for (int v = 1; v < 8; ++v)
+    EXPECT_NE(channel.voices[v].ampEnv.stage, EnvelopeStage::Release) << v;
+}
+
 TEST(Dispatch, NoteOnsDifferingOnlyInTheUnreadByteSoundAlike) {
   SongBuilder a, b;
   a.note(0, 45, 0, 50);

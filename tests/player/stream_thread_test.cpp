@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/player.h"
 #include "assets.h"
 #include "audio/sample_converter.h"
 #include "audio/sound_setup.h"
@@ -54,16 +58,12 @@ struct CaptureRig {
   // Last, so destroyed first: its thread uses everything above.
   CaptureThreadHost threads{sound};
 
-  // Sets up sound and, as start-up does, starts the song under the engine lock.
+  // Sets up sound and starts the song as start-up does.
   std::string setUpAndStart(WindowHandle window = nullptr) {
     testing::internal::CaptureStdout();
     setUpSound(*output, converter, window);
     threads.waitUntilWaiting();
-    if (output->engineLock) {
-      output->engineLock->enter();
-      engine->sequencer->start();
-      output->engineLock->leave();
-    }
+    startSong(*output, *engine->sequencer);
     return testing::internal::GetCapturedStdout();
   }
 
@@ -168,14 +168,26 @@ TEST(SoundSetUp, FailuresPrintTheirLinesAndStopOrGoOn) {
   }
 }
 
-TEST(SoundSetUp, FailedClearingLockIsNotUnlocked) {
-  CaptureRig rig;
-  rig.sound.faults.failingLocks = {1};
-  rig.setUpAndStart();
-  const auto& calls = rig.sound.calls();
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [](const std::string& c) { return c.starts_with("unlock"); }),
-            0);
+TEST(SoundSetUp, ClearsTheNewBuffer) {
+  // A new buffer holds no silence (the capture device fills it with stale bytes).
+  struct Case {
+    std::set<int> failingLocks;
+    uint8_t heldAfterSetUp;
+  };
+  for (const Case& c : {Case{{}, 0}, Case{{1}, captureStaleByte}}) {
+    SCOPED_TRACE(c.failingLocks.size());
+    CaptureRig rig;
+    rig.sound.faults.failingLocks = c.failingLocks;
+    rig.setUpAndStart();
+    const auto& bytes = rig.sound.buffer()->contents().bytes();
+    EXPECT_TRUE(
+        std::all_of(bytes.begin(), bytes.end(), [&c](uint8_t b) { return b == c.heldAfterSetUp; }));
+    // A failed clearing lock is not unlocked.
+    const auto& calls = rig.sound.calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.starts_with("unlock"); }),
+              c.failingLocks.empty() ? 1 : 0);
+  }
 }
 
 TEST(StartPlayback, PrintsTheLineForThePlayResult) {
@@ -354,6 +366,107 @@ TEST(StreamThread, ConverterContinuesAHalfUsedBlockAcrossPasses) {
   const std::vector<uint8_t> render = renderBytes(528);
   EXPECT_TRUE(
       std::equal(render.begin(), render.end(), rig.sound.buffer()->contents().bytes().begin()));
+}
+
+TEST(StreamThread, HoldsTheEngineLockForTheWholePassAndFreesItBeforeTheWait) {
+  CaptureRig rig;
+  rig.setUpAndStart();
+  // Written by the streaming thread, read by the test between turns.
+  std::vector<std::string> pass;
+  auto locked = [] { return CaptureThreadHost::callerHoldsALock() ? " (locked)" : " (unlocked)"; };
+  rig.sound.onCall = [&](const std::string& call) { pass.push_back(call + locked()); };
+  auto fill = rig.output->fillCallback;
+  rig.output->fillCallback = [&, fill](int16_t* samples, int32_t frames) {
+    pass.push_back("convert " + std::to_string(frames) + locked());
+    fill(samples, frames);
+  };
+  rig.threads.onLock = [&](bool entering, bool) { pass.push_back(entering ? "enter" : "leave"); };
+  for (uint32_t write : {0u, passBytes}) {
+    SCOPED_TRACE(write);
+    pass.clear();
+    rig.threads.runPasses(1);
+    const std::string at = std::to_string(write);
+    EXPECT_EQ(pass, (std::vector<std::string>{
+                        "enter",
+                        "getCurrentPosition play (locked)",
+                        "convert 2205 (locked)",
+                        "lock " + at + " 8820 both flags=0 (locked)",
+                        "unlock @" + at + " 8820 @-1 0 (locked)",
+                        "leave",
+                    }));
+  }
+}
+
+// The main thread restarts the song over and over while the streaming thread
+// runs on its own: the engine lock is all that keeps them apart, and
+// ThreadSanitizer reports a pass that renders without it.
+TEST(StreamThread, RunsAlongsideSongStartsOnAnotherThread) {
+  CaptureRig rig;
+  rig.setUpAndStart();
+  const int passesBefore = rig.threads.waitsBegun();
+  rig.threads.runFreely();
+  // Until both threads have done their part many times over; the limit only
+  // keeps a stuck thread from hanging the test.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int starts = 0;
+  while ((starts < 50 || rig.threads.waitsBegunUnordered() < passesBefore + 50) &&
+         std::chrono::steady_clock::now() < limit) {
+    startSong(*rig.output, *rig.engine->sequencer);
+    ++starts;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  rig.threads.stop();
+  EXPECT_GE(rig.threads.waitsBegun(), passesBefore + 50) << "the thread made too few passes";
+  EXPECT_GE(starts, 50);
+}
+
+TEST(StreamThread, AFailedPositionReadWritesNothingAndTheNextPassCatchesUp) {
+  CaptureRig rig;
+  // Read 1 is the pass made at set-up; read 3 is the second of the test's passes.
+  rig.sound.faults.failingPositionReads = {3};
+  rig.setUpAndStart();
+  rig.threads.runPasses(1);
+  size_t before = rig.sound.calls().size();
+  rig.threads.runPasses(1);
+  EXPECT_EQ(rig.callsFrom(before), std::vector<std::string>{"getCurrentPosition play"});
+  EXPECT_EQ(rig.output->writePosition, passBytes);
+  before = rig.sound.calls().size();
+  rig.threads.runPasses(1);
+  const std::vector<std::string> calls = rig.callsFrom(before);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[1], "lock 8820 17640 both flags=0");
+  rig.threads.runPasses(10);
+
+  // Written a pass later, still well before the cursor came round: nothing lost.
+  const std::vector<uint8_t>& heard = rig.sound.buffer()->heard();
+  const std::vector<uint8_t> render = renderBytes(heard.size() - 44'100);
+  EXPECT_TRUE(std::equal(render.begin(), render.end(), heard.begin() + 44'100));
+}
+
+TEST(StreamThread, APassLateByMoreThanALapLosesTheWholeLap) {
+  CaptureRig rig;
+  rig.setUpAndStart();
+  rig.threads.runPasses(4);  // 35,280 bytes written
+  const size_t before = rig.sound.calls().size();
+  rig.threads.finishWait(44'100 + 4'400);  // 275 ms: the cursor stands at 39,680
+  // Only what lies past the write position modulo the buffer is written.
+  EXPECT_EQ(rig.callsFrom(before),
+            (std::vector<std::string>{"getCurrentPosition play", "lock 35280 4400 both flags=0",
+                                      "unlock @35280 4400 @-1 0"}));
+  rig.threads.finishWait(passBytes);  // the cursor at 4,400
+
+  const std::vector<uint8_t> render = renderBytes(48'500);
+  // The lost lap was never rendered: the stream goes on where it stood.
+  EXPECT_EQ(rig.engine->sequencer->currentTick, (48'500 / 4 + 63) / 64);
+  const std::vector<uint8_t>& buffer = rig.sound.buffer()->contents().bytes();
+  EXPECT_TRUE(std::equal(buffer.begin() + 35'280, buffer.end(), render.begin() + 35'280));
+  EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 4'400, render.begin() + 44'100));
+  // Meanwhile the buffer played what it held again: the start of the song,
+  // heard first one lap after it was written, is heard once more.
+  const std::vector<uint8_t>& heard = rig.sound.buffer()->heard();
+  ASSERT_EQ(heard.size(), 35'280u + 48'500u + passBytes);
+  EXPECT_TRUE(std::equal(render.begin(), render.begin() + 35'280, heard.begin() + 44'100));
+  EXPECT_TRUE(std::equal(render.begin(), render.begin() + 4'400, heard.begin() + 88'200));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace tickwave {
 
 CaptureSoundBuffer::CaptureSoundBuffer(CaptureSoundSystem& system,
                                        const BufferDescription& description)
-    : system_(system), format_(*description.format), buffer_(description.bufferBytes) {}
+    : system_(system),
+      format_(*description.format),
+      buffer_(description.bufferBytes, captureStaleByte) {}
 
 SoundResult CaptureSoundBuffer::setCurrentPosition(uint32_t playCursor) {
   system_.log("setCurrentPosition " + std::to_string(playCursor));
@@ -23,6 +25,7 @@ SoundResult CaptureSoundBuffer::getCurrentPosition(uint32_t* playCursor, uint32_
   if (playCursor) call += " play";
   if (writeCursor) call += " write";
   system_.log(call);
+  if (system_.nextPositionReadFails()) return soundBufferLost;
   return buffer_.getCurrentPosition(playCursor, writeCursor);
 }
 

@@ -11,6 +11,10 @@ namespace tickwave {
 
 class CaptureSoundSystem;
 
+// What a new capture buffer holds: not silence, so that a buffer played
+// before it is cleared is heard.
+inline constexpr uint8_t captureStaleByte = 0xA5;
+
 class CaptureSoundBuffer final : public SoundBuffer {
  public:
   CaptureSoundBuffer(CaptureSoundSystem& system, const BufferDescription& description);

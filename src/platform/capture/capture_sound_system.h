@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,6 +24,9 @@ struct CaptureFaults {
   // 1-based numbers, counted over all buffers, of the lock calls that fail with
   // soundBufferLost.
   std::set<int> failingLocks;
+  // The same for position reads; a failed read leaves the cursors it was
+  // given untouched.
+  std::set<int> failingPositionReads;
 };
 
 // Nothing moves by itself: time passes only through advanceClock. Not
@@ -30,6 +34,8 @@ struct CaptureFaults {
 class CaptureSoundSystem final : public SoundSystem {
  public:
   CaptureFaults faults;
+  // Called with each line of calls() as it is made, on the calling thread.
+  std::function<void(const std::string& call)> onCall;
 
   CaptureSoundSystem();
   ~CaptureSoundSystem() override;
@@ -49,8 +55,12 @@ class CaptureSoundSystem final : public SoundSystem {
   CaptureSoundBuffer* buffer() const;
 
   // For the devices and buffers of this system.
-  void log(std::string call) { calls_.push_back(std::move(call)); }
+  void log(std::string call) {
+    if (onCall) onCall(call);
+    calls_.push_back(std::move(call));
+  }
   bool nextLockFails() { return faults.failingLocks.count(++lockCalls_) != 0; }
+  bool nextPositionReadFails() { return faults.failingPositionReads.count(++positionReads_) != 0; }
   SoundResult addBuffer(const BufferDescription& description, SoundBuffer** buffer);
 
  private:
@@ -59,6 +69,7 @@ class CaptureSoundSystem final : public SoundSystem {
   std::vector<std::unique_ptr<CaptureSoundBuffer>> buffers_;
   std::vector<std::string> calls_;
   int lockCalls_ = 0;
+  int positionReads_ = 0;
 };
 
 }  // namespace tickwave

@@ -1,12 +1,46 @@
 // Threads for tests on the capture device: the started thread runs in turns with the test.
 #include "platform/capture/capture_thread_host.h"
 
+#include <chrono>
+
 #include "platform/capture/capture_sound_system.h"
-#include "platform/shared/std_thread_host.h"
 
 namespace tickwave {
 
-CaptureThreadHost::~CaptureThreadHost() {
+namespace {
+
+// Locks of capture hosts the calling thread holds.
+thread_local int locksHeld = 0;
+
+}  // namespace
+
+class CaptureThreadHost::Lock final : public CriticalSection {
+ public:
+  explicit Lock(CaptureThreadHost& host) : host_(host) {}
+
+  void enter() override {
+    mutex_.lock();
+    ++locksHeld;
+    if (host_.onLock) host_.onLock(true, isStartedThread());
+  }
+  void leave() override {
+    if (host_.onLock) host_.onLock(false, isStartedThread());
+    --locksHeld;
+    mutex_.unlock();
+  }
+
+ private:
+  bool isStartedThread() const { return std::this_thread::get_id() == host_.startedId_.load(); }
+
+  CaptureThreadHost& host_;
+  std::mutex mutex_;
+};
+
+bool CaptureThreadHost::callerHoldsALock() {
+  return locksHeld > 0;
+}
+
+void CaptureThreadHost::stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -16,7 +50,7 @@ CaptureThreadHost::~CaptureThreadHost() {
 }
 
 std::unique_ptr<CriticalSection> CaptureThreadHost::createCriticalSection() {
-  return std::make_unique<StdCriticalSection>();
+  return std::make_unique<Lock>(*this);
 }
 
 void CaptureThreadHost::startThread(void (*entry)(void*), void* parameter) {
@@ -26,6 +60,7 @@ void CaptureThreadHost::startThread(void (*entry)(void*), void* parameter) {
 }
 
 void CaptureThreadHost::run(CaptureThreadHost* host, void (*entry)(void*), void* parameter) {
+  host->startedId_ = std::this_thread::get_id();
   try {
     entry(parameter);
   } catch (const Stop&) {
@@ -36,7 +71,16 @@ void CaptureThreadHost::run(CaptureThreadHost* host, void (*entry)(void*), void*
 }
 
 void CaptureThreadHost::wait(uint32_t milliseconds) {
+  waitsSeen_.fetch_add(1, std::memory_order_relaxed);
   std::unique_lock lock(mutex_);
+  if (free_) {
+    ++waitsBegun_;
+    changed_.notify_all();
+    sound_.advanceMilliseconds(milliseconds);
+    changed_.wait_for(lock, std::chrono::milliseconds(1), [this] { return stopping_; });
+    if (stopping_) throw Stop{};
+    return;
+  }
   ++waitsBegun_;
   parked_ = true;
   requestedMilliseconds_ = milliseconds;
@@ -80,6 +124,15 @@ void CaptureThreadHost::release() {
   ++releases_;
   changed_.notify_all();
   changed_.wait(lock, [this, begun] { return waitsBegun_ > begun || finished_; });
+}
+
+void CaptureThreadHost::runFreely() {
+  const bool parked = waitUntilWaiting();
+  {
+    std::lock_guard lock(mutex_);
+    free_ = true;
+  }
+  if (parked) release();
 }
 
 int CaptureThreadHost::waitsBegun() {

@@ -1,8 +1,10 @@
 // Threads for tests on the capture device: the started thread runs in turns with the test.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -16,12 +18,22 @@ class CaptureSoundSystem;
 // test ends it: the test lets simulated time pass on the capture device and
 // then lets the thread run on to its next wait. What the thread does therefore
 // depends only on the test's steps, never on the machine's timing. The lock is
-// a real mutex. One thread at a time.
+// a real mutex that knows who holds it. One thread at a time.
+//
+// runFreely ends the turns for tests whose point is concurrency: the thread
+// then runs on its own, and the test must leave the sound system alone until
+// the host has ended the thread.
 class CaptureThreadHost final : public ThreadHost {
  public:
   explicit CaptureThreadHost(CaptureSoundSystem& sound) : sound_(sound) {}
-  // Ends the thread at its next wait (unwinding it from there) and joins it.
-  ~CaptureThreadHost() override;
+
+  // Called on the thread that holds one of this host's locks, right after it
+  // has entered and right before it leaves; startedThread tells the started
+  // thread from the others. Set it before the lock is first used.
+  std::function<void(bool entering, bool startedThread)> onLock;
+  // Whether the calling thread holds a lock made by a capture host.
+  static bool callerHoldsALock();
+  ~CaptureThreadHost() override { stop(); }
 
   std::unique_ptr<CriticalSection> createCriticalSection() override;
   void startThread(void (*entry)(void*), void* parameter) override;
@@ -38,8 +50,17 @@ class CaptureThreadHost final : public ThreadHost {
   void runPasses(int count);
   // Waits the thread has begun so far.
   int waitsBegun();
+  // The same, read without taking the host's mutex: a test that looks for
+  // races can count the passes without ordering itself after the thread.
+  int waitsBegunUnordered() const { return waitsSeen_.load(std::memory_order_relaxed); }
+  // Ends the thread at its next wait (unwinding it from there) and joins it.
+  void stop();
+  // From now on each wait lets as much simulated time pass as the thread asks
+  // for, lasts a millisecond of real time and needs no step of the test.
+  void runFreely();
 
  private:
+  class Lock;
   struct Stop {};  // thrown from wait to end the thread
   static void run(CaptureThreadHost* host, void (*entry)(void*), void* parameter);
   // Ends the parked wait and returns once the thread waits again (or has ended).
@@ -53,6 +74,9 @@ class CaptureThreadHost final : public ThreadHost {
   bool parked_ = false;
   bool finished_ = false;
   bool stopping_ = false;
+  bool free_ = false;
+  std::atomic<std::thread::id> startedId_{};
+  std::atomic<int> waitsSeen_{0};
   int waitsBegun_ = 0;
   int releases_ = 0;
   uint32_t requestedMilliseconds_ = 0;

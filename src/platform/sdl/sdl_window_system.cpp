@@ -91,23 +91,28 @@ WindowHandle SdlWindowSystem::createWindow(const WindowCreation& creation) {
   if (found == classes_.end() || !startVideo()) return nullptr;
 
   Uint32 flags = SDL_WINDOW_HIDDEN;
-  if ((creation.style & windowStyle::caption) != windowStyle::caption) {
-    flags |= SDL_WINDOW_BORDERLESS;
-  }
+  const bool framed = (creation.style & windowStyle::caption) == windowStyle::caption;
+  if (!framed) flags |= SDL_WINDOW_BORDERLESS;
   // SDL sizes the client area; the request is for the outer size, so the frame
-  // is taken off again once it is known. SDL needs at least 1 × 1.
+  // is taken off. SDL learns the frame only when the window is first shown, so
+  // the window manager is asked for it now. SDL needs at least 1 × 1: under a
+  // title bar the outer height grows to the frame's height plus 1.
   SDL_Window* sdlWindow =
       SDL_CreateWindow(creation.title ? creation.title : "", creation.x, creation.y,
                        std::max(creation.width, 1), std::max(creation.height, 1), flags);
   if (!sdlWindow) return nullptr;
-  const Borders frame = borders(sdlWindow);
+  FrameExtents frame = sdlFrame(sdlWindow);
+  const bool sdlKnowsFrame = frame.left + frame.right + frame.top + frame.bottom > 0;
+  if (!sdlKnowsFrame && framed) frame = requestFrameExtents(sdlWindow);
   if (frame.left + frame.right + frame.top + frame.bottom > 0) {
     SDL_SetWindowSize(sdlWindow, std::max(creation.width - frame.left - frame.right, 1),
                       std::max(creation.height - frame.top - frame.bottom, 1));
-    SDL_SetWindowPosition(sdlWindow, creation.x + frame.left, creation.y + frame.top);
   }
+  const Window made{sdlWindow, found->first, found->second.windowProc,
+                    sdlKnowsFrame ? FrameExtents{} : frame};
+  placeOuter(made, creation.x, creation.y);
   const uintptr_t serial = nextWindow_++;
-  windows_.emplace(serial, Window{sdlWindow, found->first, found->second.windowProc});
+  windows_.emplace(serial, made);
   return toHandle(serial);
 }
 
@@ -124,10 +129,19 @@ bool SdlWindowSystem::destroyWindow(WindowHandle window) {
   return true;
 }
 
-SdlWindowSystem::Borders SdlWindowSystem::borders(SDL_Window* window) {
-  Borders b;
-  if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return {};
-  return b;
+FrameExtents SdlWindowSystem::sdlFrame(SDL_Window* window) {
+  FrameExtents frame;
+  if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+    return {};
+  }
+  return frame;
+}
+
+void SdlWindowSystem::placeOuter(const Window& window, int32_t x, int32_t y) {
+  // Once SDL knows the frame it places the client area; before, the window
+  // manager puts the frame's corner where the window is asked to go.
+  const FrameExtents frame = sdlFrame(window.sdlWindow);
+  SDL_SetWindowPosition(window.sdlWindow, x + frame.left, y + frame.top);
 }
 
 bool SdlWindowSystem::windowRect(WindowHandle window, Rect& rect) {
@@ -139,8 +153,16 @@ bool SdlWindowSystem::windowRect(WindowHandle window, Rect& rect) {
   int height = 0;
   SDL_GetWindowPosition(w->sdlWindow, &x, &y);
   SDL_GetWindowSize(w->sdlWindow, &width, &height);
-  const Borders frame = borders(w->sdlWindow);
-  rect = {x - frame.left, y - frame.top, x + width + frame.right, y + height + frame.bottom};
+  const FrameExtents shown = sdlFrame(w->sdlWindow);
+  if (shown.left + shown.right + shown.top + shown.bottom > 0) {
+    // SDL's position is the client area's.
+    rect = {x - shown.left, y - shown.top, x + width + shown.right, y + height + shown.bottom};
+  } else {
+    // Not shown yet: the position is the outer corner's, and the frame the one
+    // the window manager gave word of.
+    const FrameExtents& f = w->frame;
+    rect = {x, y, x + width + f.left + f.right, y + height + f.top + f.bottom};
+  }
   return true;
 }
 
@@ -159,8 +181,7 @@ int32_t SdlWindowSystem::screenHeight() {
 bool SdlWindowSystem::setWindowPosition(WindowHandle window, int32_t x, int32_t y) {
   const Window* w = find(window);
   if (!w) return false;
-  const Borders frame = borders(w->sdlWindow);
-  SDL_SetWindowPosition(w->sdlWindow, x + frame.left, y + frame.top);
+  placeOuter(*w, x, y);
   return true;
 }
 

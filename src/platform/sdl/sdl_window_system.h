@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "platform/sdl/x11_frame_extents.h"
 #include "platform/window_system.h"
 
 namespace tickwave {
@@ -54,20 +55,20 @@ class SdlWindowSystem final : public WindowSystem {
     SDL_Window* sdlWindow;
     std::string className;
     WindowProc windowProc;
-  };
-  // Frame widths around the client area (0 without a window manager).
-  struct Borders {
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
+    // The frame the window manager gave word of at creation (0 without one),
+    // for as long as SDL does not know it.
+    FrameExtents frame;
   };
 
   bool startVideo();
   Window* find(WindowHandle window);
   WindowHandle handleOf(uint32_t sdlWindowId) const;
   bool translateEvent(const SDL_Event& event, Message& message) const;
-  static Borders borders(SDL_Window* window);
+  // The frame as SDL knows it: once the window has been shown, and 0 without a
+  // window manager.
+  static FrameExtents sdlFrame(SDL_Window* window);
+  // Puts the outer rectangle's top-left corner at x, y.
+  static void placeOuter(const Window& window, int32_t x, int32_t y);
 
   std::map<std::string, RegisteredClass> classes_;
   // Handles are serial numbers, never reused, so a stale handle finds nothing.

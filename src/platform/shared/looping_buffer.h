@@ -18,7 +18,8 @@ SoundResult checkBufferDescription(const BufferDescription& description);
 // lock around every call.
 class LoopingBuffer {
  public:
-  explicit LoopingBuffer(uint32_t bytes) : bytes_(bytes, 0) {}
+  // Every byte starts as fill.
+  explicit LoopingBuffer(uint32_t bytes, uint8_t fill = 0) : bytes_(bytes, fill) {}
 
   uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
   uint32_t playCursor() const { return playCursor_; }

@@ -23,7 +23,7 @@ struct Win32Platform {
 // handler runs on a thread of its own and only sets the flag.
 BOOL WINAPI onConsoleControl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  tickwave::quitRequested = 1;
+  tickwave::quitRequested.store(true);
   return TRUE;
 }
 

@@ -1,6 +1,7 @@
-# Shared by the end-to-end scripts: our own Xvfb and PulseAudio, an environment without any sound
-# server, waiting for conditions, clean-up. Installs nothing: Xvfb (xvfb), xdotool, xwininfo
-# (x11-utils), pulseaudio, pactl and parec (pulseaudio-utils) must be there.
+# Shared by the end-to-end scripts: our own Xvfb, window manager and PulseAudio, an environment
+# without any sound server, waiting for conditions, clean-up. Installs nothing: Xvfb (xvfb),
+# openbox, xdotool, xwininfo and xprop (x11-utils), pulseaudio, pactl and parec (pulseaudio-utils)
+# must be there.
 # Arguments of every script: TICKWAVE CLOSE_WINDOW MATCH_RECORDING CREDITS_TXT SONG_BIN
 set -euo pipefail
 
@@ -50,6 +51,17 @@ start_xvfb() {
   PIDS+=($!)
   wait_until 30 "Xvfb" test -s "$WORK/display"
   export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
+}
+
+# A window manager on our display: openbox with its default configuration, which frames each
+# window with a title bar and gives new windows the keyboard focus. Its settings and cache go to
+# our folder. Once it has set itself up it runs its start-up command, which tells us it answers.
+start_window_manager() {
+  mkdir -p "$WORK/openbox"
+  HOME="$WORK/openbox" XDG_CONFIG_HOME="$WORK/openbox/config" XDG_CACHE_HOME="$WORK/openbox/cache" \
+    openbox --sm-disable --startup "touch $WORK/openbox/ready" >"$WORK/openbox.log" 2>&1 &
+  PIDS+=($!)
+  wait_until 30 "the window manager" test -e "$WORK/openbox/ready"
 }
 
 # No sound server reachable, none started on demand, no ALSA or JACK device: sound set-up fails.

@@ -1,9 +1,13 @@
-# The window under Xvfb: 400 × 1 outer size, centred, the marquee in its title; real key presses
-# of Escape, Enter and keypad Enter end the program, other keys do not; closing the window ends
-# it too. No sound server, so sound set-up fails and the window carries on alone.
+# The window under Xvfb: 400 pixels wide outside, centred by its outer rectangle, the marquee in
+# its title; real key presses of Escape, Enter and keypad Enter end the program, other keys do
+# not; closing the window ends it too. No sound server, so sound set-up fails and the window
+# carries on alone. Without a window manager the window has no frame and is 400 × 1; with one
+# (a sixth argument, window-manager: openbox) the title bar makes it as high as the frame plus
+# the least client area, 1 pixel.
 source "$(dirname "$0")/common.sh"
 
 start_xvfb
+[[ ${6:-} == window-manager ]] && start_window_manager
 no_sound_server
 
 read -r screen_width screen_height < <(xwininfo -root | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}')
@@ -35,11 +39,20 @@ x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
-[[ $width == 400 && $height == 1 ]] || fail "the window is ${width}x$height, not 400x1"
-expected_x=$(((screen_width - 400) / 2))
-expected_y=$(((screen_height - 1) / 2))
-[[ $x == "$expected_x" && $y == "$expected_y" ]] ||
-  fail "the window is at $x,$y, not centred at $expected_x,$expected_y on ${screen_width}x$screen_height"
+# The frame around the client area (left, right, top, bottom), as the window manager declares it;
+# none without one.
+read -r left right top bottom < <(xprop -id "$WINDOW" _NET_FRAME_EXTENTS |
+  awk -F' = ' 'NF == 2 {gsub(",", "", $2); print $2} NF != 2 {print "0 0 0 0"}')
+outer_x=$((x - left)) outer_y=$((y - top))
+outer_width=$((left + width + right)) outer_height=$((top + height + bottom))
+echo "client ${width}x$height at $x,$y; frame $left,$right,$top,$bottom;" \
+  "outer ${outer_width}x$outer_height at $outer_x,$outer_y"
+[[ $outer_width == 400 && $height == 1 ]] ||
+  fail "the window is ${outer_width}x$outer_height outside, its client area ${width}x$height"
+expected_x=$(((screen_width - outer_width) / 2))
+expected_y=$(((screen_height - outer_height) / 2))
+[[ $outer_x == "$expected_x" && $outer_y == "$expected_y" ]] ||
+  fail "the window is at $outer_x,$outer_y, not centred at $expected_x,$expected_y on ${screen_width}x$screen_height"
 first_title=$(title)
 wait_until 30 "the marquee to move" title_differs_from "$first_title"
 title_is_marquee || fail "the title '$(title)' is not 60 characters of the credits line"

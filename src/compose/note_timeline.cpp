@@ -1,0 +1,108 @@
+// The note timeline: every event the engine delivers, when, for visuals synced to the music.
+#include "compose/note_timeline.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "song/param_id.h"
+#include "song/sequencer.h"
+#include "song/song_reader.h"
+#include "songtext/note_name.h"
+#include "synth/engine_block.h"
+
+namespace tickwave {
+
+namespace {
+
+// The earliest tick at which a stream's head falls due, or the largest tick
+// when every stream is done.
+int64_t nextDueTick(const Sequencer& sequencer) {
+  int64_t next = std::numeric_limits<int64_t>::max();
+  for (const EventKind kind : eventKinds) {
+    for (int t = 0; t < trackCount; ++t) {
+      const int32_t index = sequencer.readIndex[streamIndex(kind)][t];
+      if (index >= sequencer.eventCount[streamIndex(kind)][t]) continue;
+      next = std::min<int64_t>(
+          next, std::max<int64_t>(sequencer.event(kind, t, index).tick, sequencer.currentTick));
+    }
+  }
+  return next;
+}
+
+const char* kindName(EventKind kind) {
+  return kind == EventKind::NoteOn ? "note-on" : kind == EventKind::NoteOff ? "note-off" : "param";
+}
+
+struct Fields {
+  std::string seconds;
+  std::string bar;
+  std::string note;  // note name, or parameter name
+};
+
+Fields fieldsOf(const DeliveredEvent& e, const SongTiming& timing) {
+  Fields f;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", static_cast<double>(e.block) * blockFrames / sampleRate);
+  f.seconds = text;
+  if (timing.hasRows()) f.bar = formatBarBeat(timing.barBeatAt(e.block));
+  if (e.kind != EventKind::ParamChange) {
+    f.note = noteName(e.data0);
+  } else if (e.data0 < paramCount) {
+    f.note = std::string(paramNames[e.data0]);
+  } else {
+    f.note = std::to_string(e.data0);
+  }
+  return f;
+}
+
+}  // namespace
+
+std::vector<DeliveredEvent> deliveredEvents(const std::vector<uint8_t>& image) {
+  Sequencer sequencer;
+  SongReader reader{image.data() + countsOffset};
+  sequencer.loadEvents(reader);
+  sequencer.start();
+  std::vector<DeliveredEvent> events;
+  for (int64_t tick = nextDueTick(sequencer); tick != std::numeric_limits<int64_t>::max();
+       tick = nextDueTick(sequencer)) {
+    sequencer.currentTick = tick;
+    DueEvent due;
+    while (sequencer.nextDueEvent(due)) {
+      const int k = streamIndex(due.kind);
+      const SongEvent& stored =
+          sequencer.event(due.kind, due.track, sequencer.readIndex[k][due.track] - 1);
+      events.push_back({due.kind, due.tick, stored.tick, due.track, due.data0, due.data1});
+    }
+  }
+  return events;
+}
+
+void writeTimelineCsv(std::ostream& out, const std::vector<DeliveredEvent>& events,
+                      const SongTiming& timing) {
+  out << "kind,block,tick,seconds,bar,channel,note,value\n";
+  for (const DeliveredEvent& e : events) {
+    const Fields f = fieldsOf(e, timing);
+    out << kindName(e.kind) << ',' << e.block << ',' << e.tick << ',' << f.seconds << ',' << f.bar
+        << ',' << e.channel << ',' << f.note << ',' << int{e.data1} << '\n';
+  }
+}
+
+void writeTimelineJson(std::ostream& out, const std::vector<DeliveredEvent>& events,
+                       const SongTiming& timing) {
+  out << "[";
+  for (size_t i = 0; i < events.size(); ++i) {
+    const DeliveredEvent& e = events[i];
+    const Fields f = fieldsOf(e, timing);
+    out << (i == 0 ? "\n" : ",\n") << "  {\"kind\": \"" << kindName(e.kind)
+        << "\", \"block\": " << e.block << ", \"tick\": " << e.tick
+        << ", \"seconds\": " << f.seconds
+        << ", \"bar\": " << (f.bar.empty() ? std::string("null") : "\"" + f.bar + "\"")
+        << ", \"channel\": " << e.channel << ", \"note\": \"" << f.note
+        << "\", \"value\": " << int{e.data1} << "}";
+  }
+  out << "\n]\n";
+}
+
+}  // namespace tickwave

@@ -1,0 +1,98 @@
+// A song heard from any position: a range, a loop, and a song that may be replaced while it plays.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "synth/engine_block.h"
+#include "synth/engine_snapshot.h"
+#include "synth/synth.h"
+
+namespace tickwave {
+
+// Frames of the song, counted from its first tick (frame 64 t starts tick t).
+struct PlaybackRange {
+  int64_t from = 0;
+  std::optional<int64_t> to;  // exclusive; open: the song goes on in silence
+  bool loop = false;          // at `to`, back to `from`
+};
+
+// Ticks between two snapshots: about 3 s. Going on from a snapshot renders at
+// most this much unheard.
+inline constexpr int64_t snapshotInterval = 2'048;
+
+// The samples it writes are exactly the samples the full render of the song
+// writes from the range's first frame: the engine runs unheard from tick 0 (or
+// from a snapshot) to the block holding it, and goes on from there. A loop
+// restarts from a snapshot taken at the range's start, so every lap repeats
+// exactly the same samples.
+//
+// On the way it keeps snapshots of the engine every snapshotInterval ticks;
+// replaceSong goes on with another song at the same frame by restoring the
+// latest snapshot the new song fits (it differs nowhere before it) and
+// rendering from there. fill and replaceSong may run on different threads.
+class SongPlayback {
+ public:
+  // The image must have passed checkSongImage. heard: the channels in the mix;
+  // threads: render threads (1 or 2), as Synth::renderThreads.
+  SongPlayback(std::vector<uint8_t> image, PlaybackRange range, ChannelMask heard = allChannels,
+               int threads = 2);
+  ~SongPlayback();
+
+  // Writes frames of 16-bit stereo, left then right. Past a range's end without
+  // a loop it writes zeros.
+  void fill(int16_t* out, int32_t frames);
+
+  // The song frame of the next sample fill writes.
+  int64_t frame() const;
+  // Past the end of a range that does not loop.
+  bool ended() const;
+
+  // Goes on with another song (an image that passed checkSongImage): at the
+  // frame reached, or with a loop at the loop's start. The new song's samples
+  // from there are exactly its full render's. The work is done outside the
+  // lock fill takes, but for the last few blocks.
+  void replaceSong(std::vector<uint8_t> image);
+
+  // Bytes held by the snapshots, and how many there are.
+  size_t snapshotBytes() const;
+  size_t snapshotCount() const;
+  // The tick from which the last replaceSong rendered the new song (0 when
+  // no snapshot fitted).
+  int64_t lastReplaceStart() const { return lastReplaceStart_; }
+
+ private:
+  struct Engine {
+    std::vector<uint8_t> image;
+    std::unique_ptr<Synth> synth;
+    std::map<int64_t, EngineSnapshot> snapshots;  // by tick
+  };
+
+  // A new engine with the image loaded and started at tick 0.
+  Engine loadEngine(std::vector<uint8_t> image) const;
+  // Renders one block into block (nullptr: unheard), first taking a snapshot
+  // when the block starts an interval.
+  void renderBlock(Engine& engine, EngineBlock* block) const;
+  // Brings the engine to the state before the block at tick.
+  void runTo(Engine& engine, int64_t tick) const;
+  // Puts the engine at frame: renders the block holding it unless it starts one.
+  void placeAt(Engine& engine, int64_t frame);
+  void restartLoop();
+
+  mutable std::mutex mutex_;
+  Engine current_;
+  PlaybackRange range_;
+  ChannelMask heard_;
+  int threads_;
+  std::optional<EngineSnapshot> loopStart_;
+  EngineBlock block_{};
+  int32_t blockOffset_ = blockFrames;  // frames of block_ written; blockFrames: none left
+  int64_t frame_ = 0;
+  int64_t lastReplaceStart_ = 0;
+};
+
+}  // namespace tickwave

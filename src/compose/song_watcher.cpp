@@ -1,0 +1,66 @@
+// Watches a song file while it plays: recompiles it when it is saved and switches the playback to
+// it.
+#include "compose/song_watcher.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "compose/song_position.h"
+#include "song/song_reader.h"
+#include "songtext/song_compiler.h"
+#include "songtext/song_image_codec.h"
+#include "synth/engine_block.h"
+
+namespace tickwave {
+
+namespace {
+
+std::filesystem::file_time_type writeTime(const std::string& path) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(path, error);
+  return error ? std::filesystem::file_time_type{} : time;
+}
+
+bool readText(const std::string& path, std::string& text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+}  // namespace
+
+SongWatcher::SongWatcher(std::string path, SongPlayback& playback)
+    : path_(std::move(path)), playback_(playback) {
+  lastWrite_ = writeTime(path_);
+  readText(path_, lastText_);
+}
+
+std::vector<std::string> SongWatcher::poll() {
+  const auto written = writeTime(path_);
+  if (written == lastWrite_) return {};
+  lastWrite_ = written;
+  std::string text;
+  if (!readText(path_, text))
+    return {path_ + ": cannot read the file; the song plays on unchanged"};
+  if (text == lastText_) return {};
+  lastText_ = text;
+
+  const CompileResult result = compileSongText(text, path_);
+  std::vector<std::string> lines;
+  if (!result.ok()) {
+    for (const CompileError& error : result.errors) lines.push_back(error.toString());
+    lines.push_back(path_ + ": not switched; the song plays on unchanged");
+    return lines;
+  }
+  std::vector<uint8_t> image = encodeSongImage(result.song);
+  const std::string problem = checkSongImage(image.data(), image.size());
+  if (!problem.empty()) return {path_ + ": " + problem + "; the song plays on unchanged"};
+  playback_.replaceSong(std::move(image));
+  const int64_t tick = playback_.frame() / blockFrames;
+  lines.push_back(path_ + ": reloaded, going on at " + describeTick(tick, result.timing));
+  return lines;
+}
+
+}  // namespace tickwave

@@ -1,0 +1,104 @@
+// One instrument: eight voices, gain, soft clip, two filters and a stereo echo.
+#include "reference/channel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "synth/flush_denormal.h"
+#include "synth/numbers.h"
+
+namespace tickwave::reference {
+
+namespace {
+
+// Full scale of the soft clipper's input, in engine units.
+constexpr float clipScale = 0.00025f;
+// 10 output steps at the converter's scale of 10,000,000.
+constexpr float quietLevel = 1e-6f;
+// A feedback byte above 127 gives a gain above 1, and such an echo grows without
+// end. The line is held to +-1e30 engine units so that a runaway echo stays at
+// full scale instead of overflowing to infinity and poisoning the mix with NaN;
+// no echo with a gain of 1 or less gets near it. A NaN passes through.
+constexpr float echoLimit = 1e30f;
+
+// Odd, continuous from -2/3 to 2/3: c - c^3 / 3 inside (-1, 1).
+float softClip(float c) {
+  if (c >= 1) return 2.0f / 3.0f;
+  if (c <= -1) return -2.0f / 3.0f;
+  return toSingle(c - static_cast<double>(c) * c * c / 3);
+}
+
+// Feedback comb on the panned signal: out[n] = pan y[n] + g out[n - L].
+float echoStep(DelayLine& line, float pan, float y) {
+  const float d = line.buffer[line.position];
+  const float panned = toSingle(static_cast<double>(pan) * y);
+  const double fed = (static_cast<double>(panned) + d) * line.feedback;
+  line.buffer[line.position] =
+      flushDenormal(toSingle(std::clamp<double>(fed, -echoLimit, echoLimit)));
+  line.advance();
+  return toSingle(static_cast<double>(pan) * y + d);
+}
+
+}  // namespace
+
+Channel::Channel() {
+  noteVoice.fill(-1);
+  // Table k plays around 55 * 2^k Hz; L(k) = trunc(44,100 / (55 * 2^k)), 0 from k = 10.
+  float baseFrequency = 55.0f;
+  for (int k = 0; k < tableCount; ++k, baseFrequency = baseFrequency * 2) {
+    tableLengths[k] = static_cast<int32_t>(sampleRate / static_cast<double>(baseFrequency));
+    tables[k].assign(4 * static_cast<size_t>(tableLengths[k]), 0.0f);
+  }
+  for (Voice& voice : voices) {
+    for (Oscillator& osc : voice.oscillators) {
+      for (int k = 0; k < tableCount; ++k) {
+        osc.tables[k] = tables[k].data();
+        osc.tableLengths[k] = tableLengths[k];
+      }
+    }
+  }
+  lowPass.setFrequency(2400);
+  highPass.lowPass = 0;
+  highPass.setFrequency(0);
+}
+
+void Channel::noteOn(int32_t note) {
+  const int32_t previous = noteVoice[note];
+  if (previous != -1 && voices[previous].ampEnv.stage != EnvelopeStage::Idle) {
+    voices[previous].ampEnv.release();
+  }
+  int32_t chosen = 0;  // with no idle voice, voice 0 is taken over
+  for (int32_t i = 0; i < voiceCount; ++i) {
+    if (voices[i].ampEnv.stage == EnvelopeStage::Idle) {
+      chosen = i;  // the lowest idle voice
+      break;
+    }
+  }
+  noteVoice[note] = chosen;
+  voices[chosen].start(note);
+  activityCountdown = activityReset;
+}
+
+void Channel::render(EngineBlock& out, uint32_t& noiseState) {
+  float voiceSum[blockFrames] = {};
+  for (Voice& voice : voices) voice.render(voiceSum, noiseState);
+  float y = 0;
+  for (int i = 0; i < blockFrames; ++i) {
+    const float s = toSingle(static_cast<double>(gain) * voiceSum[i]);
+    const float c = toSingle(static_cast<double>(drive) * s / clipScale);
+    // The dry signal at full level, the clipped one brought back to input scale.
+    const float x = flushDenormal(toSingle(s + static_cast<double>(softClip(c)) *
+                                                   static_cast<double>(clipScale) * distortionMix));
+    y = flushDenormal(highPass.processSample(lowPass.processSample(x)));
+    out[2 * i] = echoStep(delayLeft, panLeft, y);
+    out[2 * i + 1] = echoStep(delayRight, panRight, y);
+  }
+  // Only the last frame's filtered sample is tested, before pan and echo.
+  if (std::fabs(y) <= quietLevel) {
+    activityCountdown -= 8;
+  } else {
+    activityCountdown = activityReset;
+  }
+}
+
+}  // namespace tickwave::reference

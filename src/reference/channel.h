@@ -1,0 +1,48 @@
+// One instrument: eight voices, gain, soft clip, two filters and a stereo echo.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "reference/biquad.h"
+#include "reference/delay_line.h"
+#include "reference/voice.h"
+#include "synth/engine_block.h"
+#include "synth/wavetable_builder.h"
+
+namespace tickwave::reference {
+
+inline constexpr int voiceCount = 8;
+// Rendered while 0 or more: 5,513 quiet blocks (8 apart) take it below 0.
+inline constexpr int32_t activityReset = 44'100;
+
+struct Channel {
+  float distortionMix = 0.5f;  // weight of the soft-clipped signal
+  float drive = 1.0f;          // gain into the soft clipper
+  int32_t activityCountdown = activityReset;
+  std::array<Voice, voiceCount> voices;
+  DelayLine delayLeft;
+  DelayLine delayRight;
+  float gain = 0;
+  float panLeft = 0;
+  float panRight = 0;
+  float harmonicWeights[4] = {};
+  Biquad lowPass;   // first channel filter
+  Biquad highPass;  // second channel filter
+  // The voice last given each note, or -1. 256 entries, so every byte is a note.
+  std::array<int32_t, 256> noteVoice;
+  Waveform waveform = Waveform::Sine;  // the waveform byte; read by the wavetable build
+  int32_t tableLengths[tableCount] = {};
+  std::array<std::vector<float>, tableCount> tables;  // four periods of L(k) each
+
+  Channel();
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  void noteOn(int32_t note);
+  // Overwrites the 64 stereo frames of out.
+  void render(EngineBlock& out, uint32_t& noiseState);
+};
+
+}  // namespace tickwave::reference

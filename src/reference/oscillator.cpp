@@ -1,0 +1,94 @@
+// Wavetable oscillator with frequency and amplitude ramps, FM and stepped noise: the plain form.
+#include "reference/oscillator.h"
+
+#include <cmath>
+#include <vector>
+
+#include "synth/engine_block.h"
+#include "synth/flush_denormal.h"
+#include "synth/numbers.h"
+
+namespace tickwave::reference {
+
+namespace {
+
+// Entries per period of the FM sine table.
+constexpr int32_t sinePeriod = 655'360;
+
+// Entry i = sin(2 (i / 655,360) pi), one period and one entry more: the
+// modulator phase stays below 655,360, so no read goes further.
+const std::vector<float>& sineTable() {
+  static const std::vector<float> table = [] {
+    std::vector<float> t(sinePeriod + 1);
+    for (int32_t i = 0; i <= sinePeriod; ++i) {
+      t[i] = toSingle(std::sin(2 * (static_cast<double>(i) / sinePeriod) * pi));
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The first table from the top whose period holds at least two periods of the
+// start frequency: L(k) >= 88,200 / a. A start frequency that is not finite or
+// not above 0 (never asked for by a voice) would choose an empty table; the
+// engine reads table 0 for it.
+int chooseTable(const Oscillator& osc, float startFrequency) {
+  if (!(startFrequency > 0) || !std::isfinite(startFrequency)) return 0;
+  for (int k = tableCount - 1; k >= 1; --k) {
+    if (osc.tableLengths[k] >= 88'200.0 / startFrequency) return k;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void Oscillator::render(float* scratch, float startFrequency, float frequencyStep,
+                        float startAmplitude, float amplitudeStep, uint32_t& noiseState) {
+  const int k = chooseTable(*this, startFrequency);
+  const float* table = tables[k];
+  const double length = tableLengths[k];
+  // Periods per sample, and its change per sample.
+  float inc = flushDenormal(toSingle(static_cast<double>(startFrequency) / sampleRate));
+  const float incStep = flushDenormal(toSingle(static_cast<double>(frequencyStep) / sampleRate));
+  float amp = startAmplitude;
+  const bool fm = fmDepth != 0;  // a NaN depth counts as FM on
+  // The modulator runs at fmRatio times the carrier's current frequency.
+  const double m = toSingle(static_cast<double>(fmRatio) * sinePeriod);
+  for (int j = 0; j < blockFrames; ++j) {
+    if (fm) {
+      const float advanced = toSingle(fmPhase + m * inc);
+      fmPhase = toSingle(std::fmod(static_cast<double>(advanced), double{sinePeriod}));
+    }
+    float s = table[static_cast<int32_t>(phase * length)];  // no interpolation
+    if (noiseOn) s = s + noiseSample(noiseState);
+    scratch[j] = scratch[j] + toSingle(0.00025 * amp * s);
+    if (fm) {
+      // The phase step swings with the modulator and goes backwards wherever its
+      // sine is below -1 / fmDepth.
+      const float sine = sineTable()[static_cast<int32_t>(fmPhase)];
+      phase = toSingle(phase + (1 + static_cast<double>(sine) * fmDepth) * inc);
+    } else {
+      phase = phase + inc;
+    }
+    inc = inc + incStep;
+    amp = amp + amplitudeStep;
+    // fmod keeps the sign: 2..3 moving forward, 1..2 after a backward step.
+    phase = toSingle(std::fmod(static_cast<double>(phase), 1.0) + 2);
+  }
+}
+
+// A new value in [0, 1) each time the phase wraps or moves back; between draws
+// the noise extrapolates from the previous value by the phase itself (2 to 3).
+float Oscillator::noiseSample(uint32_t& noiseState) {
+  if (!noiseOn) return 0;
+  if (noiseLastPhase >= phase) {
+    noisePrev = noiseNext;
+    noiseState = noiseState * 16'807u;  // modulo 2^32
+    noiseNext = static_cast<float>(noiseState & 0x7fffffu) / 8'388'608.0f;
+    noiseSlope = noiseNext - noisePrev;
+  }
+  noiseLastPhase = phase;
+  return toSingle(noisePrev + static_cast<double>(noiseSlope) * phase);
+}
+
+}  // namespace tickwave::reference

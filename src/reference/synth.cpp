@@ -1,0 +1,85 @@
+// The engine in its plain form: construction, loading, event dispatch and the block renderer.
+#include "reference/synth.h"
+
+#include <cstring>
+
+#include "song/song_image_layout.h"
+#include "synth/flush_denormal.h"
+#include "synth/numbers.h"
+#include "synth/wavetable_builder.h"
+
+namespace tickwave::reference {
+
+Synth::Synth() {
+  for (int c = 0; c < channelCount; ++c) {
+    params[c] = defaultParams;
+    applyAllParams(c);
+  }
+}
+
+void Synth::loadSong(SongReader& reader) {
+  for (InstrumentParams& block : params) {
+    std::memcpy(block.data(), reader.cursor, block.size());
+    reader.cursor += block.size();
+  }
+  reader.cursor += trackCount * nameSize;  // names are read past
+  sequencer->loadEvents(reader);
+  for (int c = 0; c < channelCount; ++c) applyAllParams(c);
+}
+
+void Synth::applyAllParams(int channel) {
+  for (int index = 0; index < paramCount; ++index) {
+    setParameter(channel, index, params[channel][index]);
+  }
+  Channel& ch = channels[channel];
+  float* tables[tableCount];
+  for (int k = 0; k < tableCount; ++k) tables[k] = ch.tables[k].data();
+  buildWavetables(tables, ch.tableLengths, ch.waveform, ch.harmonicWeights);
+}
+
+void Synth::dispatchDueEvents() {
+  DueEvent e;
+  while (sequencer->nextDueEvent(e)) {
+    Channel& channel = channels[e.track];
+    if (e.kind == EventKind::NoteOn) {
+      channel.noteOn(e.data0);
+      if (listener.notify) listener.notify(listener.userData, 1, e.track, e.data0);
+    } else if (e.kind == EventKind::NoteOff) {
+      // Releases whatever the recorded voice plays now, whatever its stage.
+      int32_t& voice = channel.noteVoice[e.data0];
+      if (voice != -1) {
+        channel.voices[voice].ampEnv.release();
+        voice = -1;
+      }
+      if (listener.notify) listener.notify(listener.userData, 0, e.track, e.data0);
+    } else if (e.kind == EventKind::ParamChange) {
+      setParameter(e.track, e.data0, e.data1);
+    }
+  }
+}
+
+const float* Synth::renderBlock() {
+  dispatchDueEvents();
+  master.fill(0);
+  reverbBus.fill(0);
+  for (int c = 0; c < channelCount; ++c) {
+    EngineBlock& out = channelOut[c];
+    out.fill(0);
+    if (channels[c].activityCountdown < 0) continue;  // dormant: adds nothing
+    channels[c].render(out, noiseState);
+    if ((heardChannels >> c & 1) == 0) continue;
+    for (int i = 0; i < 2 * blockFrames; ++i) {
+      const float v = flushDenormal(out[i]);
+      reverbBus[i] = toSingle(static_cast<double>(reverbSend[c]) * v + reverbBus[i]);
+      master[i] = master[i] + v;
+    }
+  }
+  // Left and right reverberators, one sample each per frame.
+  for (int i = 0; i < 2 * blockFrames; ++i) {
+    master[i] = master[i] + reverbs[i % 2].process(reverbBus[i]);
+  }
+  sequencer->currentTick = sequencer->currentTick + 1;
+  return master.data();
+}
+
+}  // namespace tickwave::reference

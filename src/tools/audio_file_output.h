@@ -1,0 +1,17 @@
+// Writes a playback's samples into an audio file whose type follows its extension.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compose/song_playback.h"
+
+namespace tickwave {
+
+// Writes frames of the playback to path (.wav, .flac or .ogg; WAV otherwise),
+// with a progress line naming the song on a terminal. Returns the exit code;
+// errors are shown as "tickwave COMMAND: ...".
+int writeAudioFile(const std::string& path, SongPlayback& playback, int64_t frames,
+                   const std::string& songName, const std::string& command);
+
+}  // namespace tickwave
