@@ -16,7 +16,7 @@ struct CompileResult {
   std::vector<CompileError> errors;  // in source order
   // Found only in a text without errors; each message starts with "warning: ".
   std::vector<CompileError> warnings;
-  SongTiming timing;                 // where its rows and bars fall
+  SongTiming timing;  // where its rows and bars fall
 
   bool ok() const { return errors.empty(); }
 };

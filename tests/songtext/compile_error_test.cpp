@@ -62,7 +62,8 @@ TEST(CompileErrors, EachNamesFileLineColumnAndFault) {
       {head + "track 0\nend\ntrack 0\nend\n",
        "bad.twsong:5:1: track 0 is already defined on line 3"},
       {head + "song 1\n",
-       "bad.twsong:3:1: unknown statement \"song\": expected tempo, bar, instrument, preset, pattern or "
+       "bad.twsong:3:1: unknown statement \"song\": expected tempo, bar, instrument, preset, "
+       "pattern or "
        "track"},
       {head + "tempo fast bpm\n",
        "bad.twsong:3:7: expected a tempo in beats per minute, found \"fast\""},
