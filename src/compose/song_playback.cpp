@@ -25,8 +25,8 @@ bool sameParamBlocks(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
 }  // namespace
 
 SongPlayback::SongPlayback(std::vector<uint8_t> image, PlaybackRange range, ChannelMask heard,
-                           int threads)
-    : range_(range), heard_(heard), threads_(threads) {
+                           int threads, bool snapshots)
+    : range_(range), heard_(heard), threads_(threads), keepSnapshots_(snapshots) {
   current_ = loadEngine(std::move(image));
   runTo(current_, blockOf(range_.from));
   if (range_.loop) loopStart_.emplace(*current_.synth);
@@ -49,7 +49,7 @@ SongPlayback::Engine SongPlayback::loadEngine(std::vector<uint8_t> image) const 
 
 void SongPlayback::renderBlock(Engine& engine, EngineBlock* block) const {
   const int64_t tick = engine.synth->sequencer->currentTick;
-  if (tick % snapshotInterval == 0 && engine.snapshots.count(tick) == 0) {
+  if (keepSnapshots_ && tick % snapshotInterval == 0 && engine.snapshots.count(tick) == 0) {
     engine.snapshots.emplace(tick, EngineSnapshot(*engine.synth));
   }
   const float* rendered = engine.synth->renderBlock();

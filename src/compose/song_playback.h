@@ -38,9 +38,11 @@ inline constexpr int64_t snapshotInterval = 2'048;
 class SongPlayback {
  public:
   // The image must have passed checkSongImage. heard: the channels in the mix;
-  // threads: render threads (1 or 2), as Synth::renderThreads.
+  // threads: render threads (1 or 2), as Synth::renderThreads; snapshots: keep
+  // the engine snapshots replaceSong goes on from (only a watched song needs
+  // them: they take about 1.3 MB each).
   SongPlayback(std::vector<uint8_t> image, PlaybackRange range, ChannelMask heard = allChannels,
-               int threads = 2);
+               int threads = 2, bool snapshots = true);
   ~SongPlayback();
 
   // Writes frames of 16-bit stereo, left then right. Past a range's end without
@@ -88,6 +90,7 @@ class SongPlayback {
   PlaybackRange range_;
   ChannelMask heard_;
   int threads_;
+  bool keepSnapshots_;
   std::optional<EngineSnapshot> loopStart_;
   EngineBlock block_{};
   int32_t blockOffset_ = blockFrames;  // frames of block_ written; blockFrames: none left

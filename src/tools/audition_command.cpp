@@ -46,7 +46,7 @@ std::optional<int32_t> heldTicks(const AuditionOptions& options, const SongSourc
 
 // Frames up to the last sample that is not silent, the note's length at least.
 int64_t soundingFrames(const std::vector<uint8_t>& image, int64_t heldFrames) {
-  SongPlayback playback(image, PlaybackRange{});
+  SongPlayback playback(image, PlaybackRange{}, allChannels, 2, false);
   const int64_t frames = heldFrames + maxTailFrames;
   std::vector<int16_t> samples(static_cast<size_t>(2 * frames));
   playback.fill(samples.data(), static_cast<int32_t>(frames));
@@ -70,7 +70,8 @@ int runAudition(const AuditionOptions& options) {
   const int64_t frames = soundingFrames(image, int64_t{*held} * blockFrames);
   PlaybackRange range;
   range.to = frames;
-  auto* playback = new SongPlayback(image, range);  // the player keeps it to the end
+  auto* playback =
+      new SongPlayback(image, range, allChannels, 2, false);  // the player keeps it to the end
   if (!options.output.empty()) {
     const int status = writeAudioFile(options.output, *playback, frames, source->name, "audition");
     delete playback;

@@ -105,7 +105,8 @@ int playRange(const PlayOptions& options) {
     }
   }
   // Never freed, as the sound device that plays them.
-  auto* playback = new SongPlayback(source->image, *range, options.channels.heard());
+  auto* playback =
+      new SongPlayback(source->image, *range, options.channels.heard(), 2, options.watch);
   SongWatcher* watcher = options.watch ? new SongWatcher(options.song, *playback) : nullptr;
   return playPlayback(*playback, watcher);
 }

@@ -80,7 +80,7 @@ int runRender(const RenderOptions& options) {
     if (!failed.empty()) std::fprintf(stderr, "tickwave render: %s\n", failed.c_str());
     return failed.empty() ? 0 : 1;
   }
-  SongPlayback playback(source->image, *range, options.channels.heard(), options.threads);
+  SongPlayback playback(source->image, *range, options.channels.heard(), options.threads, false);
   return writeAudioFile(options.output, playback, frames, source->name, "render");
 }
 
