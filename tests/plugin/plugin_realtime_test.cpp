@@ -101,7 +101,8 @@ Counts since(const Counts& before) {
 std::vector<std::vector<TimedMidi>> callsOf(const std::vector<uint8_t>& image, int64_t frames,
                                             double rate) {
   const auto midi = testing::songAsMidi(image, frames / 64 + 1);
-  std::vector<std::vector<TimedMidi>> calls(static_cast<size_t>(frames * rate / 44'100 / 512 + 1));
+  std::vector<std::vector<TimedMidi>> calls(
+      static_cast<size_t>(static_cast<double>(frames) * rate / 44'100 / 512 + 1));
   for (const testing::MidiAtFrame& m : *midi) {
     const auto hostFrame = static_cast<int64_t>(static_cast<double>(m.frame) * rate / 44'100);
     TimedMidi e;
