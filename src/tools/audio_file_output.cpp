@@ -5,34 +5,26 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
 #include "synth/engine_block.h"
+#include "tools/audio_file.h"
 
 namespace tickwave {
-
-namespace {
-
-// WAV unless the extension asks for FLAC or Ogg Vorbis.
-int fileFormat(const std::string& path) {
-  std::string ext = path.substr(path.find_last_of('.') + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  if (ext == "flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-  if (ext == "ogg") return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-  return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-}
-
-}  // namespace
 
 int writeAudioFile(const std::string& path, SongPlayback& playback, int64_t frames,
                    const std::string& songName, const std::string& command) {
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = 2;
-  info.format = fileFormat(path);
+  const std::optional<int> format = audioFileFormat(path);
+  if (!format) {
+    std::fprintf(stderr, "tickwave %s: %s\n", command.c_str(),
+                 unwritableAudioFileMessage(path).c_str());
+    return 1;
+  }
+  info.format = *format;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file) {
     std::fprintf(stderr, "tickwave %s: %s: %s\n", command.c_str(), path.c_str(),

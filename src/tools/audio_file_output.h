@@ -8,7 +8,7 @@
 
 namespace tickwave {
 
-// Writes frames of the playback to path (.wav, .flac or .ogg; WAV otherwise),
+// Writes frames of the playback to path (.wav, .flac or .ogg; any other type is an error),
 // with a progress line naming the song on a terminal. Returns the exit code;
 // errors are shown as "tickwave COMMAND: ...".
 int writeAudioFile(const std::string& path, SongPlayback& playback, int64_t frames,
