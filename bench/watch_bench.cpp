@@ -55,7 +55,8 @@ void saveToFirstBlock(benchmark::State& state) {
   for (auto _ : state) {
     edit_saved = !edit_saved;
     save(path, edit_saved ? edited : original);
-    const auto lines = watcher.poll();
+    watcher.poll();
+    const auto lines = watcher.finishSwitches();
     playback.fill(block.data(), 64);
     if (lines.size() != 1) state.SkipWithError("the song did not switch");
   }

@@ -32,8 +32,8 @@ cmake --build --preset x86-64-v3
 ctest --preset x86-64-v3 --tests-regex 'ReferenceDiff|^GoldenRender\.'
 
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target tickwave_player_tests tickwave_engine_tests
-ctest --preset tsan --tests-regex '^(SoundSetUp|StartPlayback|StreamThread|LoopingBuffer|PlayerTest|SdlSoundBuffer)\.|^RenderBlock\.TwoThreads'
+cmake --build --preset tsan --target tickwave_player_tests tickwave_engine_tests tickwave_compose_tests
+ctest --preset tsan --tests-regex '^(SoundSetUp|StartPlayback|StreamThread|LoopingBuffer|PlayerTest|SdlSoundBuffer)\.|^RenderBlock\.TwoThreads|^SongWatcherTest\.SavesDuringASwitch'
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

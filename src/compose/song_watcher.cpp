@@ -2,6 +2,7 @@
 // it.
 #include "compose/song_watcher.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -37,18 +38,25 @@ SongWatcher::SongWatcher(std::string path, SongPlayback& playback)
   readText(path_, lastText_);
 }
 
+SongWatcher::~SongWatcher() {
+  if (switching_.valid()) switching_.wait();
+}
+
 std::vector<std::string> SongWatcher::poll() {
+  std::vector<std::string> lines;
+  collect(lines, false);
   const auto written = writeTime(path_);
-  if (written == lastWrite_) return {};
+  if (written == lastWrite_) return lines;
   lastWrite_ = written;
   std::string text;
-  if (!readText(path_, text))
-    return {path_ + ": cannot read the file; the song plays on unchanged"};
-  if (text == lastText_) return {};
+  if (!readText(path_, text)) {
+    lines.push_back(path_ + ": cannot read the file; the song plays on unchanged");
+    return lines;
+  }
+  if (text == lastText_) return lines;
   lastText_ = text;
 
   const CompileResult result = compileSongText(text, path_);
-  std::vector<std::string> lines;
   if (!result.ok()) {
     for (const CompileError& error : result.errors) lines.push_back(error.toString());
     lines.push_back(path_ + ": not switched; the song plays on unchanged");
@@ -56,11 +64,41 @@ std::vector<std::string> SongWatcher::poll() {
   }
   std::vector<uint8_t> image = encodeSongImage(result.song);
   const std::string problem = checkSongImage(image.data(), image.size());
-  if (!problem.empty()) return {path_ + ": " + problem + "; the song plays on unchanged"};
-  playback_.replaceSong(std::move(image));
-  const int64_t tick = playback_.frame() / blockFrames;
-  lines.push_back(path_ + ": reloaded, going on at " + describeTick(tick, result.timing));
+  if (!problem.empty()) {
+    lines.push_back(path_ + ": " + problem + "; the song plays on unchanged");
+    return lines;
+  }
+  Compiled song{std::move(image), result.timing};
+  if (switching_.valid()) {
+    waiting_ = std::move(song);
+  } else {
+    startSwitch(std::move(song));
+  }
   return lines;
+}
+
+std::vector<std::string> SongWatcher::finishSwitches() {
+  std::vector<std::string> lines;
+  while (switching_.valid()) collect(lines, true);
+  return lines;
+}
+
+void SongWatcher::collect(std::vector<std::string>& lines, bool wait) {
+  if (!switching_.valid()) return;
+  if (!wait && switching_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  lines.push_back(switching_.get());
+  if (waiting_) {
+    startSwitch(std::move(*waiting_));
+    waiting_.reset();
+  }
+}
+
+void SongWatcher::startSwitch(Compiled song) {
+  switching_ = std::async(std::launch::async, [this, song = std::move(song)]() mutable {
+    playback_.replaceSong(std::move(song.image));
+    const int64_t tick = playback_.frame() / blockFrames;
+    return path_ + ": reloaded, going on at " + describeTick(tick, song.timing);
+  });
 }
 
 }  // namespace tickwave

@@ -81,7 +81,8 @@ TEST_F(SongWatcherTest, AfterASaveTheSamplesAreTheEditedSongsFromThePositionOn) 
 
     const std::string text = replaced(original, edit.from, edit.to);
     save(path, text);
-    const std::vector<std::string> lines = watcher.poll();
+    EXPECT_TRUE(watcher.poll().empty()) << "the switch goes on on its own thread";
+    const std::vector<std::string> lines = watcher.finishSwitches();
     ASSERT_EQ(lines.size(), 1u) << edit.name;
     EXPECT_NE(lines[0].find("reloaded, going on at tick "), std::string::npos) << lines[0];
 
@@ -115,8 +116,42 @@ TEST_F(SongWatcherTest, ACompileErrorIsShownAndTheOldSongPlaysOn) {
   EXPECT_NE(lines[0].find("unknown parameter \"Cutof\""), std::string::npos) << lines[0];
   EXPECT_NE(lines.back().find("the song plays on unchanged"), std::string::npos);
 
+  EXPECT_TRUE(watcher.finishSwitches().empty()) << "no switch was started";
   playback.fill(samples.data() + 2 * 30'000, 90'000);
   EXPECT_TRUE(samples == slice(fullRender(song.image, from + 120'000), from, 120'000));
+}
+
+// The sound plays on while a switch renders, and saves meanwhile are not lost:
+// of those, the last is switched to once the one under way is done.
+TEST_F(SongWatcherTest, SavesDuringASwitchEndWithTheLastSavedSong) {
+  const std::string original = builtinSongText();
+  save(path, original);
+  const testing::CompiledSong song = compileText(original);
+  const int64_t from = frameOf("20", song.timing);
+  SongPlayback playback(song.image, {from, std::nullopt, false}, allChannels, 2);
+  SongWatcher watcher(path.string(), playback);
+
+  // An edit in bar 2 renders the song again up to bar 20: long enough for
+  // the next saves to come while it runs.
+  save(path, replaced(original, "track 10", "track 10\n  at bar 2 C-5:2\n  at 0"));
+  EXPECT_TRUE(watcher.poll().empty());
+  std::vector<int16_t> during(2 * 64);
+  for (int i = 0; i < 20; ++i) playback.fill(during.data(), 64);  // the old song plays on
+  save(path, replaced(original, "track 10", "track 10\n  at bar 3 C-5:2\n  at 0"));
+  std::vector<std::string> lines = watcher.poll();
+  const std::string last = replaced(original, "track 10", "track 10\n  at bar 19 E-5:4\n  at 0");
+  save(path, last);
+  for (const std::string& line : watcher.poll()) lines.push_back(line);
+  for (const std::string& line : watcher.finishSwitches()) lines.push_back(line);
+  ASSERT_GE(lines.size(), 2u) << "the first switch and the last";
+  ASSERT_LE(lines.size(), 3u);
+  for (const std::string& line : lines) EXPECT_NE(line.find("reloaded"), std::string::npos) << line;
+
+  const int64_t at = playback.frame();
+  EXPECT_GE(at, from + 20 * 64);
+  std::vector<int16_t> after(2 * 40'000);
+  playback.fill(after.data(), 40'000);
+  EXPECT_TRUE(after == slice(fullRender(compileText(last).image, at + 40'000), at, 40'000));
 }
 
 TEST_F(SongWatcherTest, WithALoopTheEditedSongGoesOnAtTheLoopStart) {
@@ -132,7 +167,8 @@ TEST_F(SongWatcherTest, WithALoopTheEditedSongGoesOnAtTheLoopStart) {
 
   const std::string text = replaced(original, "track 10", "track 10\n  at bar 81.3 C-5:2\n  at 0");
   save(path, text);
-  ASSERT_EQ(watcher.poll().size(), 1u);
+  EXPECT_TRUE(watcher.poll().empty());
+  ASSERT_EQ(watcher.finishSwitches().size(), 1u);
   EXPECT_EQ(playback.frame(), from);
   const int64_t lap = to - from;
   std::vector<int16_t> after(2 * (lap + 5'000));
