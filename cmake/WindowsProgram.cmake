@@ -37,7 +37,8 @@ set(windows_sources_dir ${PROJECT_BINARY_DIR}/windows-sources)
 execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-windows-sources.sh ${windows_sources_dir}
                 RESULT_VARIABLE fetched)
 if(NOT fetched EQUAL 0)
-  message(FATAL_ERROR "The Windows build needs libsamplerate's source package (see above)")
+  message(FATAL_ERROR "The Windows build needs libsamplerate's source package (see above); "
+                      "-DTICKWAVE_BUILD_WINDOWS=OFF leaves the Windows build out")
 endif()
 
 include(ExternalProject)
