@@ -11,7 +11,8 @@
 # It also builds the instrument plugin for Windows, CLAP and VST3 (TICKWAVE_WINDOWS_CLAP,
 # TICKWAVE_WINDOWS_VST3), with libsamplerate compiled from Debian's source package, which
 # scripts/fetch-windows-sources.sh fetches into <build>/windows-sources once, and the Windows CLAP
-# host that tests/windows runs the plugin in, TICKWAVE_CLAP_PLUGIN_CHECK.
+# host that tests/windows runs the plugin in, TICKWAVE_CLAP_PLUGIN_CHECK, and its VST3 factory
+# check, TICKWAVE_VST3_FACTORY_CHECK.
 # On by default where Debian's MinGW-w64 compiler (g++-mingw-w64-x86-64) is installed.
 if(CMAKE_CROSSCOMPILING OR WIN32)
   return()
@@ -61,6 +62,7 @@ ExternalProject_Add(tickwave_windows_build
     -DTICKWAVE_SAMPLERATE_SOURCE=${windows_sources_dir}/libsamplerate
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tickwave_windows
                 tickwave_app_window_check tickwave_plugins tickwave_clap_plugin_check
+                tickwave_vst3_factory_check
   # The inner build knows its own dependencies; it is always asked, and does nothing when
   # nothing changed.
   BUILD_ALWAYS ON
@@ -74,3 +76,5 @@ set(TICKWAVE_WINDOWS_VST3
     ${windows_binary_dir}/bin/tickwave-instrument.vst3/Contents/x86_64-win/tickwave-instrument.vst3)
 set(TICKWAVE_CLAP_PLUGIN_CHECK
     ${windows_binary_dir}/tests/windows/win32/tickwave_clap_plugin_check.exe)
+set(TICKWAVE_VST3_FACTORY_CHECK
+    ${windows_binary_dir}/tests/windows/win32/tickwave_vst3_factory_check.exe)
