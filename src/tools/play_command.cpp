@@ -15,6 +15,7 @@
 #include "platform/shared/std_thread_host.h"
 #include "tools/channel_options.h"
 #include "tools/commands.h"
+#include "tools/solo_mute.h"
 #include "tools/song_range.h"
 #include "tools/song_source.h"
 
@@ -85,6 +86,10 @@ class WatchPoll {
 };
 
 int playRange(const PlayOptions& options) {
+  for (const int c : soloedAndMuted(options.channels.solo, options.channels.mute))
+    std::fprintf(stderr,
+                 "tickwave play: warning: channel %d is both soloed and muted: it is not heard\n",
+                 c);
   std::string error;
   const auto source = loadSongSource(options.song, error);
   auto range = source ? songRange(options.range, *source, error) : std::nullopt;
