@@ -8,6 +8,11 @@
 # <build>/windows/src/platform/win32/tickwave.exe, named by TICKWAVE_EXE; the song image built
 # into it is TICKWAVE_EXE_SONG. It also builds the window checks that tests/windows runs under
 # Wine, TICKWAVE_APP_WINDOW_CHECK.
+# It also builds the instrument plugin for Windows, CLAP and VST3 (TICKWAVE_WINDOWS_CLAP,
+# TICKWAVE_WINDOWS_VST3), with libsamplerate compiled from Debian's source package, which
+# scripts/fetch-windows-sources.sh fetches into <build>/windows-sources once, and the Windows CLAP
+# host that tests/windows runs the plugin in, TICKWAVE_CLAP_PLUGIN_CHECK, and its VST3 factory
+# check, TICKWAVE_VST3_FACTORY_CHECK.
 # On by default where Debian's MinGW-w64 compiler (g++-mingw-w64-x86-64) is installed.
 if(CMAKE_CROSSCOMPILING OR WIN32)
   return()
@@ -29,6 +34,14 @@ if(NOT TICKWAVE_MINGW_CXX)
                       "(Debian: g++-mingw-w64-x86-64)")
 endif()
 
+set(windows_sources_dir ${PROJECT_BINARY_DIR}/windows-sources)
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-windows-sources.sh ${windows_sources_dir}
+                RESULT_VARIABLE fetched)
+if(NOT fetched EQUAL 0)
+  message(FATAL_ERROR "The Windows build needs libsamplerate's source package (see above); "
+                      "-DTICKWAVE_BUILD_WINDOWS=OFF leaves the Windows build out")
+endif()
+
 include(ExternalProject)
 set(windows_build_type ${CMAKE_BUILD_TYPE})
 if(NOT windows_build_type)
@@ -46,8 +59,10 @@ ExternalProject_Add(tickwave_windows_build
     -DTICKWAVE_BUILD_TESTS=OFF
     -DTICKWAVE_BUILD_BENCH=OFF
     -DTICKWAVE_BUILD_FUZZERS=OFF
+    -DTICKWAVE_SAMPLERATE_SOURCE=${windows_sources_dir}/libsamplerate
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tickwave_windows
-                tickwave_app_window_check
+                tickwave_app_window_check tickwave_plugins tickwave_clap_plugin_check
+                tickwave_vst3_factory_check
   # The inner build knows its own dependencies; it is always asked, and does nothing when
   # nothing changed.
   BUILD_ALWAYS ON
@@ -56,3 +71,10 @@ ExternalProject_Add(tickwave_windows_build
 set(TICKWAVE_EXE ${windows_binary_dir}/src/platform/win32/tickwave.exe)
 set(TICKWAVE_EXE_SONG ${windows_binary_dir}/assets/builtin_song.bin)
 set(TICKWAVE_APP_WINDOW_CHECK ${windows_binary_dir}/tests/windows/win32/tickwave_app_window_check.exe)
+set(TICKWAVE_WINDOWS_CLAP ${windows_binary_dir}/bin/tickwave-instrument.clap)
+set(TICKWAVE_WINDOWS_VST3
+    ${windows_binary_dir}/bin/tickwave-instrument.vst3/Contents/x86_64-win/tickwave-instrument.vst3)
+set(TICKWAVE_CLAP_PLUGIN_CHECK
+    ${windows_binary_dir}/tests/windows/win32/tickwave_clap_plugin_check.exe)
+set(TICKWAVE_VST3_FACTORY_CHECK
+    ${windows_binary_dir}/tests/windows/win32/tickwave_vst3_factory_check.exe)

@@ -2,12 +2,14 @@
 # Installs the Debian packages tickwave needs to build and test, when missing.
 # Usage: scripts/install-deps.sh [build|test|docs]
 # docs: what scripts/sound-design.sh needs to measure renders and draw its pictures.
+# test also lists the Debian archive's source packages, from which the Windows build takes the
+# libraries it links statically (scripts/fetch-windows-sources.sh).
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libcli11-dev libsdl2-dev libx11-dev
   libportsmf-dev dpf-source libsamplerate0-dev)
 test_packages=(clang-format libgtest-dev libgmock-dev sox xvfb xauth xdotool x11-utils openbox pulseaudio pulseaudio-utils
-  clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 liblilv-dev lv2-dev lilv-utils)
+  clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 liblilv-dev lv2-dev lilv-utils dpkg-dev)
 docs_packages=(sox python3-numpy python3-matplotlib)
 
 packages=("${build_packages[@]}")
@@ -26,4 +28,22 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The source packages of the archive the binary ones come from: a deb-src entry for each deb entry
+# of Debian's own source lists, added once (apt-get source finds nothing without them).
+add_debian_source_packages() {
+  apt-get source --print-uris -qq libsamplerate >/dev/null 2>&1 && return
+  echo "Listing the Debian archive's source packages"
+  local list=/etc/apt/sources.list.d/tickwave-deb-src
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list.sources"
+  fi
+  if [[ -f /etc/apt/sources.list ]] && grep -q '^deb ' /etc/apt/sources.list; then
+    sed -n -e 's/^deb /deb-src /p' /etc/apt/sources.list >"$list.list"
+  fi
+  apt-get update -qq
+}
+if [[ "${1:-build}" == test ]]; then
+  add_debian_source_packages
 fi

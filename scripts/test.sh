@@ -3,7 +3,8 @@
 # formatting of every C++ file, then
 #  1. a release build with every test: unit tests, golden renders, the command
 #     line, the player end to end under Xvfb (with and without a window manager)
-#     and a real PulseAudio server, the Windows program under Wine;
+#     and a real PulseAudio server, the Windows program and the Windows CLAP
+#     plugin under Wine;
 #  2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #     built for the baseline x86-64 instruction set, so the engine's paths for
 #     processors without AVX-512 meet the same golden renders; the player's,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/clap_song_play.h"
 #include "plugin/host_songs.h"
 #include "song/param_id.h"
 #include "support/song_builder.h"
@@ -17,37 +18,11 @@ namespace {
 
 using testing::BlockPlan;
 using testing::ClapHost;
+using testing::clapState;
 using testing::MidiAtFrame;
+using testing::playedInClap;
 
 constexpr const char* pluginId = "org.tickwave.instrument";
-
-// The framework's CLAP state holding only the instruments' text: its state
-// section, keys and values each ended by a zero byte, and the terminator.
-std::string clapState(const std::string& instruments) {
-  using namespace std::string_literals;
-  return "__dpf_state_begin__\0instruments\0"s + instruments + "\0__dpf_state_end__\0\xfe"s;
-}
-
-// Plays frames of the song: its instruments loaded as the plugin's state, its
-// events as MIDI.
-std::vector<float> playedInClap(ClapHost& host, const std::vector<uint8_t>& image, int64_t frames,
-                                const BlockPlan& plan) {
-  const auto midi = testing::songAsMidi(image, frames / 64 + 1);
-  if (!host.loadState(clapState(testing::instrumentsText(image)))) return {};
-  std::vector<float> out;
-  size_t next = 0;
-  size_t call = 0;
-  for (int64_t pos = 0; pos < frames;) {
-    const auto n =
-        static_cast<uint32_t>(std::min<int64_t>(testing::planBlock(plan, call++), frames - pos));
-    for (; next < midi->size() && (*midi)[next].frame < pos + n; ++next) {
-      host.midi(static_cast<uint32_t>((*midi)[next].frame - pos), (*midi)[next].bytes);
-    }
-    if (!host.process(n, out)) break;
-    pos += n;
-  }
-  return out;
-}
 
 TEST(ClapHost, PlaysFixtureSongsAsTheRendererAtSeveralBlockSizes) {
   const std::vector<BlockPlan> plans = {{1}, {63}, {64}, {1'000}, {8'192}, testing::randomPlan(13)};

@@ -1,0 +1,42 @@
+// A song played through a CLAP plugin as a host plays it: its instruments loaded as the plugin's
+// state, its events sent as MIDI, in host blocks of a plan.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plugin/clap_host.h"
+#include "plugin/host_songs.h"
+
+namespace tickwave::testing {
+
+// The framework's CLAP state holding only the instruments' text: its state
+// section, keys and values each ended by a zero byte, and the terminator.
+inline std::string clapState(const std::string& instruments) {
+  using namespace std::string_literals;
+  return "__dpf_state_begin__\0instruments\0"s + instruments + "\0__dpf_state_end__\0\xfe"s;
+}
+
+// Plays frames of the song and returns them interleaved; empty when the
+// plugin refuses the state.
+inline std::vector<float> playedInClap(ClapHost& host, const std::vector<uint8_t>& image,
+                                       int64_t frames, const BlockPlan& plan) {
+  const auto midi = songAsMidi(image, frames / 64 + 1);
+  if (!host.loadState(clapState(instrumentsText(image)))) return {};
+  std::vector<float> out;
+  size_t next = 0;
+  size_t call = 0;
+  for (int64_t pos = 0; pos < frames;) {
+    const auto n = static_cast<uint32_t>(std::min<int64_t>(planBlock(plan, call++), frames - pos));
+    for (; next < midi->size() && (*midi)[next].frame < pos + n; ++next) {
+      host.midi(static_cast<uint32_t>((*midi)[next].frame - pos), (*midi)[next].bytes);
+    }
+    if (!host.process(n, out)) break;
+    pos += n;
+  }
+  return out;
+}
+
+}  // namespace tickwave::testing

@@ -1,0 +1,35 @@
+# The Windows plugins under Wine. The CLAP in a Windows CLAP host: a few seconds of the built-in
+# song, its events sent as MIDI in host blocks of odd and even sizes, come out bit for bit as the
+# Linux `tickwave render --float` writes them. The VST3 as a VST3 host first meets it: it loads
+# and its factory offers the instrument.
+# Arguments: those of every Windows script (wine_common.sh), then
+#   CLAP_PLUGIN_CHECK CLAP: the Windows CLAP host and the Windows CLAP plugin;
+#   VST3_FACTORY_CHECK VST3: the VST3 check and the DLL inside the Windows VST3 bundle;
+#   SAME_FLOAT_SAMPLES: the comparison (tickwave_same_float_samples).
+source "$(dirname "$0")/wine_common.sh"
+CLAP_PLUGIN_CHECK=$6
+CLAP=$7
+VST3_FACTORY_CHECK=$8
+VST3=$9
+SAME_FLOAT_SAMPLES=${10}
+seconds=3
+frames=$((seconds * 44100))
+plans=(1 63 random)
+
+start_xvfb
+no_sound_server
+create_wine_prefix
+
+"$TICKWAVE" render --float --seconds "$seconds" "$SONG" -o "$WORK/render.wav" ||
+  fail "tickwave render --float"
+cd "$WORK"
+wine "$CLAP_PLUGIN_CHECK" "$(winepath -w "$CLAP")" "$(winepath -w "$SONG")" "$frames" played \
+  "${plans[@]}" >"$WORK/out.txt" 2>"$WORK/err.txt" || fail "the Windows CLAP host failed"
+cat "$WORK/out.txt"
+"$SAME_FLOAT_SAMPLES" "$WORK/render.wav" $(printf "played-%s.f32 " "${plans[@]}") ||
+  fail "the Windows CLAP plugin's output differs from the render"
+
+wine "$VST3_FACTORY_CHECK" "$(winepath -w "$VST3")" >"$WORK/out.txt" 2>"$WORK/err.txt" ||
+  fail "the Windows VST3 plugin's factory"
+cat "$WORK/out.txt"
+echo "PASS"
