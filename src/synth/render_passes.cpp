@@ -26,7 +26,7 @@ int Synth::claim(Share& share) {
   return nextClaim.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Synth::runPass(Share* shares, bool split, void (*pass)(void*), bool lastPass) {
+void Synth::runPass(Share* shares, bool split, void (*pass)(void*)) {
   if (!split) {
     shares[0].next = 0;
     pass(&shares[0]);
@@ -34,7 +34,7 @@ void Synth::runPass(Share* shares, bool split, void (*pass)(void*), bool lastPas
   }
   // post publishes the reset; wait makes both shares' writes visible here.
   nextClaim.store(0, std::memory_order_relaxed);
-  worker->post(pass, &shares[1], !lastPass);
+  worker->post(pass, &shares[1]);
   pass(&shares[0]);
   worker->wait();
 }

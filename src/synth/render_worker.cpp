@@ -20,16 +20,6 @@ uint32_t spinUntilChange(const std::atomic<uint32_t>& value, uint32_t old) {
   return value.load(std::memory_order_acquire);
 }
 
-// Waits asleep until value no longer holds old; returns the new value.
-uint32_t sleepUntilChange(const std::atomic<uint32_t>& value, uint32_t old) {
-  uint32_t now = value.load(std::memory_order_acquire);
-  while (now == old) {
-    value.wait(old, std::memory_order_acquire);
-    now = value.load(std::memory_order_acquire);
-  }
-  return now;
-}
-
 }  // namespace
 
 RenderWorker::RenderWorker() : thread_([this] { run(); }) {}
@@ -41,10 +31,9 @@ RenderWorker::~RenderWorker() {
   thread_.join();
 }
 
-void RenderWorker::post(Job job, void* context, bool moreFollows) {
+void RenderWorker::post(Job job, void* context) {
   job_ = job;
   context_ = context;
-  moreFollows_ = moreFollows;
   posted_.fetch_add(1, std::memory_order_release);
   posted_.notify_one();
 }
@@ -57,11 +46,9 @@ void RenderWorker::wait() {
 
 void RenderWorker::run() {
   uint32_t seen = 0;
-  bool moreFollows = false;
   for (;;) {
-    seen = moreFollows ? spinUntilChange(posted_, seen) : sleepUntilChange(posted_, seen);
+    seen = spinUntilChange(posted_, seen);
     if (stopping_.load(std::memory_order_acquire)) return;
-    moreFollows = moreFollows_;
     job_(context_);
     finished_.store(seen, std::memory_order_release);
     finished_.notify_one();

@@ -10,9 +10,10 @@ namespace tickwave {
 
 // Started when an engine is asked for two render threads and joined when it is
 // asked for one again or destroyed, so rendering never creates threads or
-// allocates. Between the passes of one block it spins (the next pass follows
-// within microseconds); after a block's last pass it sleeps until the next job
-// is posted, so an engine whose blocks never need it costs no processor time.
+// allocates. After each job it spins for about 100 microseconds, within which
+// the next pass of the block, or the first of a dense song's next block,
+// follows; then it sleeps until the next job is posted, so an engine whose
+// blocks never need it costs no processor time.
 class RenderWorker {
  public:
   using Job = void (*)(void* context);
@@ -23,9 +24,8 @@ class RenderWorker {
   RenderWorker& operator=(const RenderWorker&) = delete;
 
   // Runs job(context) on the worker and returns at once; the job must not be
-  // touched by the caller until wait returns. moreFollows: another job of the
-  // same block comes next, so the worker waits for it spinning, not asleep.
-  void post(Job job, void* context, bool moreFollows);
+  // touched by the caller until wait returns.
+  void post(Job job, void* context);
   // Returns when the job posted last has finished.
   void wait();
 
@@ -34,7 +34,6 @@ class RenderWorker {
 
   Job job_ = nullptr;
   void* context_ = nullptr;
-  bool moreFollows_ = false;
   std::atomic<uint32_t> posted_{0};
   std::atomic<uint32_t> finished_{0};
   std::atomic<bool> stopping_{false};

@@ -65,9 +65,9 @@ const float* Synth::renderBlock() {
   // values.
   const bool split = useWorker();
   Share shares[2] = {{this, &scratch, split}, {this, workerScratch.get(), split}};
-  runPass(shares, split, advanceOscillatorsPass, false);
+  runPass(shares, split, advanceOscillatorsPass);
   if (split) placeNoise();
-  runPass(shares, split, filterVoicesPass, true);
+  runPass(shares, split, filterVoicesPass);
   if (split) scratch.noiseState = noiseEnd;
   runChannelFilters();
 

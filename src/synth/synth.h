@@ -103,9 +103,8 @@ class Synth {
   // Tables and noise are read (each channel from its own start in the noise
   // sequence), the voice filters run and the channel filter inputs are formed.
   static void filterVoicesPass(void* share);
-  // One pass: on the calling thread alone, or split with the worker; lastPass:
-  // no other pass of this block follows.
-  void runPass(Share* shares, bool split, void (*pass)(void*), bool lastPass);
+  // One pass: on the calling thread alone, or split with the worker.
+  void runPass(Share* shares, bool split, void (*pass)(void*));
   // Where each channel's noise draws start: the generator's state after the
   // draws of all channels before it; noiseEnd after all of them.
   void placeNoise();
