@@ -18,19 +18,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
+# Tests run side by side, one a core; those that use the display, the sound server or Wine run
+# alone (RUN_SERIAL). The ThreadSanitizer run stays one test at a time.
+jobs=$(nproc)
 scripts/check-format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=ON
 cmake --build build
-ctest --test-dir build --output-on-failure
+ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan
-ctest --preset asan-ubsan --label-exclude e2e
+ctest --preset asan-ubsan --label-exclude e2e --parallel "$jobs"
 
 cmake --preset x86-64-v3 >/dev/null
 cmake --build --preset x86-64-v3
-ctest --preset x86-64-v3 --tests-regex 'ReferenceDiff|^GoldenRender\.'
+ctest --preset x86-64-v3 --tests-regex 'ReferenceDiff|^GoldenRender\.' --parallel "$jobs"
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target tickwave_player_tests tickwave_engine_tests tickwave_compose_tests
