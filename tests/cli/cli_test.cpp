@@ -15,6 +15,7 @@
 
 #include "assets.h"
 #include "audio/sample_converter.h"
+#include "cli/command_line_test.h"
 #include "support/fixture_songs.h"
 #include "support/started_song.h"
 #include "synth/synth.h"
@@ -23,47 +24,9 @@ namespace tickwave {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Outcome;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class Cli : public ::testing::Test {
- protected:
-  fs::path dir =
-      fs::temp_directory_path() /
-      ("tickwave-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Outcome run(const std::string& args) {
-    const fs::path errFile = dir / "stderr.txt";
-    const std::string command = std::string(TICKWAVE_EXE) + " " + args + " 2>" + errFile.string();
-    Outcome result;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-      result.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return result;
-  }
-
-  fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const fs::path path = dir / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-};
+class Cli : public testing::CommandLineTest {};
 
 std::vector<int16_t> readAudio(const fs::path& path, SF_INFO& info) {
   info = {};

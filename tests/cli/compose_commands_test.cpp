@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/sample_converter.h"
+#include "cli/command_line_test.h"
 #include "songtext/song_compiler.h"
 #include "songtext/song_image_codec.h"
 #include "support/started_song.h"
@@ -21,12 +22,7 @@ namespace tickwave {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing::Outcome;
 
 // A bar is 16 rows of 10 ticks: 10,240 frames.
 const char* const song =
@@ -47,37 +43,7 @@ const char* const song =
     "  at bar 1.4 E-8:2\n"
     "end\n";
 
-class ComposeCommands : public ::testing::Test {
- protected:
-  fs::path dir =
-      fs::temp_directory_path() / ("tickwave-compose-" + std::to_string(getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Outcome run(const std::string& args) {
-    const fs::path errFile = dir / "stderr.txt";
-    const std::string command = std::string(TICKWAVE_EXE) + " " + args + " 2>" + errFile.string();
-    Outcome result;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-      result.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return result;
-  }
-
-  fs::path write(const std::string& name, const std::string& text) {
-    const fs::path path = dir / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-};
+class ComposeCommands : public testing::CommandLineTest {};
 
 std::vector<uint8_t> imageOf(const std::string& text) {
   const CompileResult result = compileSongText(text, "song.twsong");

@@ -12,48 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line_test.h"
+
 namespace tickwave {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Outcome;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class ComposerMessages : public ::testing::Test {
- protected:
-  fs::path dir =
-      fs::temp_directory_path() /
-      ("tickwave-messages-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs tickwave in the test's folder, so that the messages name files as given.
-  Outcome run(const std::string& args) {
-    const std::string command =
-        "cd " + dir.string() + " && " + TICKWAVE_EXE + " " + args + " 2>stderr.txt";
-    Outcome result;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-      result.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(dir / "stderr.txt");
-    result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return result;
-  }
-
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
-};
+class ComposerMessages : public testing::CommandLineTest {};
 
 std::vector<short> readAudio(const fs::path& path) {
   SF_INFO info{};

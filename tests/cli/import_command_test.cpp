@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line_test.h"
 #include "songtext/song_compiler.h"
 #include "songtext/song_image_codec.h"
 #include "support/midi_file_builder.h"
@@ -19,42 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::MidiFileBuilder;
+using testing::Outcome;
 
-struct Outcome {
-  int status = -1;
-  std::string err;
-};
-
-class ImportCommand : public ::testing::Test {
- protected:
-  fs::path dir =
-      fs::temp_directory_path() /
-      ("tickwave-import-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Outcome run(const std::string& args) {
-    const fs::path errFile = dir / "stderr.txt";
-    const std::string command =
-        std::string(TICKWAVE_EXE) + " " + args + " >/dev/null 2>" + errFile.string();
-    const int status = std::system(command.c_str());
-    Outcome result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = read(errFile);
-    return result;
-  }
-  fs::path write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-};
+class ImportCommand : public testing::CommandLineTest {};
 
 const std::string instrumentsText =
     "tickwave song 1\n"
