@@ -60,6 +60,7 @@ ExternalProject_Add(tickwave_windows_build
     -DTICKWAVE_BUILD_BENCH=OFF
     -DTICKWAVE_BUILD_FUZZERS=OFF
     -DTICKWAVE_SAMPLERATE_SOURCE=${windows_sources_dir}/libsamplerate
+    -DTICKWAVE_SONG=${TICKWAVE_SONG}
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tickwave_windows
                 tickwave_app_window_check tickwave_plugins tickwave_clap_plugin_check
                 tickwave_vst3_factory_check

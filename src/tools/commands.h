@@ -24,6 +24,8 @@ void addPresetsCommand(CLI::App& app);
 // events: the note timeline; audition: one note of one instrument.
 void addEventsCommand(CLI::App& app);
 void addAuditionCommand(CLI::App& app);
+// export: a song as a C header for a program built with the tickwave library.
+void addExportCommand(CLI::App& app);
 
 // The player with the song at the path (the built-in song for an empty path).
 // Returns the exit code; 1 without opening anything when the song is invalid.

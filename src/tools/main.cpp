@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   tickwave::addPresetsCommand(app);
   tickwave::addEventsCommand(app);
   tickwave::addAuditionCommand(app);
+  tickwave::addExportCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

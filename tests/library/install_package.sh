@@ -2,11 +2,13 @@
 # The installed package: `cmake --install` into a folder of its own, then a C program of someone
 # else's built against it with pkg-config and with find_package, linked to the shared and to the
 # static library, whose samples must be those of `tickwave render`.
-# Usage: install_package.sh BUILD_DIR TICKWAVE CONSUMER_SOURCE_DIR
+# Last, a song exported as a C header and compiled into the program plays as its render.
+# Usage: install_package.sh BUILD_DIR TICKWAVE CONSUMER_SOURCE_DIR SONG.twsong
 set -euo pipefail
 BUILD=$1
 TICKWAVE=$2
 CONSUMER=$3
+SONG=$4
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tickwave-install.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -60,3 +62,14 @@ fi
 expected="$WORK/short.bin: $(sed 's/^tickwave info: [^:]*: //' "$WORK/tickwave-err.txt")"
 [[ $(cat "$WORK/err.txt") == "$expected" ]] || fail "message $(cat "$WORK/err.txt"), tickwave: $expected"
 echo "ok: a bad image's message"
+
+# A song compiled into the program from `tickwave export`'s header.
+"$TICKWAVE" export "$SONG" -o "$WORK/song.h" --name exported_song 2>/dev/null || fail "tickwave export"
+cc -std=c99 -Wall -Wextra -Werror -DSONG_HEADER='"song.h"' -I"$WORK" -o "$WORK/exported" \
+  "$CONSUMER/render_song.c" $(pkg-config --cflags --libs tickwave) -Wl,-rpath,"$libdir" \
+  || fail "a program with an exported song does not build"
+"$TICKWAVE" render "$SONG" --seconds 9 -o "$WORK/song.wav" 2>/dev/null
+sox "$WORK/song.wav" -t raw -e signed -b 16 "$WORK/song.raw"
+"$WORK/exported" + 396900 "$WORK/out.raw" || fail "the exported song does not play"
+cmp -s "$WORK/out.raw" "$WORK/song.raw" || fail "the exported song's samples differ from its render"
+echo "ok: a song exported as a C header"

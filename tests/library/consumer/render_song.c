@@ -1,9 +1,15 @@
 /* A program of someone else's, built against the installed tickwave: renders a song to raw 16-bit
  * stereo samples in calls of 441 frames (a hundredth of a second, not a whole number of blocks).
- * Usage: render_song SONG.bin|- FRAMES OUT.raw   ("-": the song built into the library) */
+ * Usage: render_song SONG.bin|-|+ FRAMES OUT.raw
+ *   "-": the song built into the library; "+": the song of `tickwave export -o SONG_HEADER
+ *   --name exported_song`, compiled in with -DSONG_HEADER='"song.h"' */
 #include <stdio.h>
 #include <stdlib.h>
 #include <tickwave/tickwave.h>
+
+#ifdef SONG_HEADER
+#include SONG_HEADER
+#endif
 
 static void* readFile(const char* path, size_t* bytes) {
   FILE* file = fopen(path, "rb");
@@ -27,8 +33,15 @@ int main(int argc, char** argv) {
   }
   size_t bytes = 0;
   const int builtin = argv[1][0] == '-' && argv[1][1] == 0;
-  void* own = builtin ? NULL : readFile(argv[1], &bytes);
+  const int compiledIn = argv[1][0] == '+' && argv[1][1] == 0;
+  void* own = builtin || compiledIn ? NULL : readFile(argv[1], &bytes);
   const void* song = builtin ? tickwave_builtin_song(&bytes) : own;
+#ifdef SONG_HEADER
+  if (compiledIn) {
+    song = exported_song;
+    bytes = exported_song_size;
+  }
+#endif
   if (!song) {
     fprintf(stderr, "%s: cannot read the file\n", argv[1]);
     return 1;
