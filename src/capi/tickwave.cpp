@@ -56,11 +56,12 @@ float nextSample(tickwave_engine& engine) {
 
 template <typename Sample, Sample (*convert)(float)>
 void render(tickwave_engine& engine, Sample* lr, size_t frames) {
-  for (size_t f = 0; f < frames; ++f) {
+  // The position moves on frame by frame: a note listener called while a block renders reads
+  // the block's first frame.
+  for (size_t f = 0; f < frames; ++f, ++engine.position) {
     *lr++ = convert(nextSample(engine));
     *lr++ = convert(nextSample(engine));
   }
-  engine.position += static_cast<int64_t>(frames);
 }
 
 }  // namespace

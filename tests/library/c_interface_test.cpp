@@ -261,10 +261,12 @@ struct NoteLog {
 
 void logNote(void* user, int isOn, int track, int note) {
   auto* log = static_cast<NoteLog*>(user);
-  // The block being rendered is the one holding the next frame not yet handed out.
-  const int64_t block = log->engine
-                            ? (tickwave_position(log->engine) + blockFrames - 1) / blockFrames
-                            : log->synth->sequencer->currentTick;
+  // While a block renders the position is its first frame.
+  const int64_t block = log->engine ? tickwave_position(log->engine) / blockFrames
+                                    : log->synth->sequencer->currentTick;
+  if (log->engine) {
+    EXPECT_EQ(tickwave_position(log->engine) % blockFrames, 0);
+  }
   log->notes.push_back({isOn, track, note, block});
 }
 
@@ -284,22 +286,12 @@ TEST(CInterface, NoteListenerHearsTheEngineDispatchInItsBlock) {
     log.engine = engine.get();
     tickwave_set_note_listener(engine.get(), logNote, &log);
     std::vector<int16_t> samples(2 * call);
-    // Each frame is rendered as the call reaches it, so the block is known to the frame
-    // only when the calls are a frame long; otherwise the order and the notes must agree.
     while (tickwave_position(engine.get()) < blocks * blockFrames) {
       const auto n = static_cast<size_t>(std::min<int64_t>(
           static_cast<int64_t>(call), blocks * blockFrames - tickwave_position(engine.get())));
       tickwave_render_s16(engine.get(), samples.data(), n);
     }
-    ASSERT_EQ(log.notes.size(), direct.notes.size()) << call;
-    for (size_t i = 0; i < log.notes.size(); ++i) {
-      const HeardNote& a = log.notes[i];
-      const HeardNote& b = direct.notes[i];
-      EXPECT_TRUE(a.isOn == b.isOn && a.track == b.track && a.note == b.note) << call << " " << i;
-      if (call == 1) {
-        EXPECT_EQ(a.block, b.block) << i;
-      }
-    }
+    EXPECT_EQ(log.notes, direct.notes) << call;
   }
 }
 

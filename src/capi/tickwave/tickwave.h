@@ -76,8 +76,9 @@ TICKWAVE_API void tickwave_render_f32(tickwave_engine* engine, float* lr, size_t
 
 /* Called for every note on (is_on 1) and note off (is_on 0) of the song, track 0 to 15, note 0 to
  * 255, on the thread that renders, when the engine renders the block (64 frames) in which the note
- * starts or ends: the note sounds from the first frame of the block tickwave_position then lies
- * in. NULL notify removes the listener. The listener must not call back into the engine. */
+ * starts or ends. During the call tickwave_position gives the song frame at which the note starts
+ * (the block's first frame), to time a picture with the sound; the listener calls nothing else of
+ * the engine. NULL notify removes the listener. */
 TICKWAVE_API void tickwave_set_note_listener(tickwave_engine* engine,
                                              void (*notify)(void* user, int is_on, int track,
                                                             int note),
