@@ -35,7 +35,8 @@ TEST_F(ExportCommand, ArrayHoldsTheSongImage) {
     std::string name;
     std::string image;  // the file holding the image expected, or "" for the built-in song
   };
-  write("song.twsong", std::string("tickwave song 1\ntempo 120 bpm\ntrack 3\n  C-2:4 D-2:2\nend\n"));
+  write("song.twsong",
+        std::string("tickwave song 1\ntempo 120 bpm\ntrack 3\n  C-2:4 D-2:2\nend\n"));
   ASSERT_EQ(run("compile song.twsong -o song.bin").status, 0);
   const Case cases[] = {
       {"export -o out.h", "tickwave_song", ""},
