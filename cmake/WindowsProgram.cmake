@@ -13,7 +13,7 @@
 # scripts/fetch-windows-sources.sh fetches into <build>/windows-sources once, and the Windows CLAP
 # host that tests/windows runs the plugin in, TICKWAVE_CLAP_PLUGIN_CHECK, and its VST3 factory
 # check, TICKWAVE_VST3_FACTORY_CHECK; and the Win32 example of the C library,
-# TICKWAVE_WINDOWS_FLASH_PLAYER.
+# TICKWAVE_WINDOWS_FLASH_PLAYER; and the intro player, TICKWAVE_INTRO_EXE (intro/).
 # On by default where Debian's MinGW-w64 compiler (g++-mingw-w64-x86-64) is installed.
 if(CMAKE_CROSSCOMPILING OR WIN32)
   return()
@@ -64,7 +64,7 @@ ExternalProject_Add(tickwave_windows_build
     -DTICKWAVE_SONG=${TICKWAVE_SONG}
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tickwave_windows
                 tickwave_app_window_check tickwave_plugins tickwave_clap_plugin_check
-                tickwave_vst3_factory_check tickwave_flash_player_win32
+                tickwave_vst3_factory_check tickwave_flash_player_win32 tickwave_intro
   # The inner build knows its own dependencies; it is always asked, and does nothing when
   # nothing changed.
   BUILD_ALWAYS ON
@@ -76,6 +76,7 @@ set(TICKWAVE_APP_WINDOW_CHECK ${windows_binary_dir}/tests/windows/win32/tickwave
 set(TICKWAVE_WINDOWS_CLAP ${windows_binary_dir}/bin/tickwave-instrument.clap)
 set(TICKWAVE_WINDOWS_VST3
     ${windows_binary_dir}/bin/tickwave-instrument.vst3/Contents/x86_64-win/tickwave-instrument.vst3)
+set(TICKWAVE_INTRO_EXE ${windows_binary_dir}/intro/tickwave-intro.exe)
 set(TICKWAVE_WINDOWS_FLASH_PLAYER ${windows_binary_dir}/examples/flash_player.exe)
 set(TICKWAVE_CLAP_PLUGIN_CHECK
     ${windows_binary_dir}/tests/windows/win32/tickwave_clap_plugin_check.exe)
