@@ -35,12 +35,22 @@ if(NOT TICKWAVE_MINGW_CXX)
                       "(Debian: g++-mingw-w64-x86-64)")
 endif()
 
+# What the Windows build makes; the preset `intro` asks for the intro player alone.
+set(TICKWAVE_WINDOWS_TARGETS
+    tickwave_windows tickwave_app_window_check tickwave_plugins tickwave_clap_plugin_check
+    tickwave_vst3_factory_check tickwave_flash_player_win32 tickwave_intro
+    CACHE STRING "Targets of the Windows build")
 set(windows_sources_dir ${PROJECT_BINARY_DIR}/windows-sources)
-execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-windows-sources.sh ${windows_sources_dir}
-                RESULT_VARIABLE fetched)
-if(NOT fetched EQUAL 0)
-  message(FATAL_ERROR "The Windows build needs libsamplerate's source package (see above); "
-                      "-DTICKWAVE_BUILD_WINDOWS=OFF leaves the Windows build out")
+if("tickwave_plugins" IN_LIST TICKWAVE_WINDOWS_TARGETS)
+  set(windows_plugin ON)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-windows-sources.sh ${windows_sources_dir}
+                  RESULT_VARIABLE fetched)
+  if(NOT fetched EQUAL 0)
+    message(FATAL_ERROR "The Windows build needs libsamplerate's source package (see above); "
+                        "-DTICKWAVE_BUILD_WINDOWS=OFF leaves the Windows build out")
+  endif()
+else()
+  set(windows_plugin OFF)
 endif()
 
 include(ExternalProject)
@@ -62,9 +72,8 @@ ExternalProject_Add(tickwave_windows_build
     -DTICKWAVE_BUILD_FUZZERS=OFF
     -DTICKWAVE_SAMPLERATE_SOURCE=${windows_sources_dir}/libsamplerate
     -DTICKWAVE_SONG=${TICKWAVE_SONG}
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tickwave_windows
-                tickwave_app_window_check tickwave_plugins tickwave_clap_plugin_check
-                tickwave_vst3_factory_check tickwave_flash_player_win32 tickwave_intro
+    -DTICKWAVE_BUILD_PLUGIN=${windows_plugin}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${TICKWAVE_WINDOWS_TARGETS}
   # The inner build knows its own dependencies; it is always asked, and does nothing when
   # nothing changed.
   BUILD_ALWAYS ON

@@ -9,6 +9,8 @@
 #include <dsound.h>
 // clang-format on
 
+#include <float.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -170,9 +172,7 @@ bool quitKeyDown() {
   return keyState[VK_ESCAPE] != 0 || keyState[VK_RETURN] != 0 || quitRequested != 0;
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int run() {
   // Unbuffered: every status line shows at once, also into a pipe or a file.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   SetConsoleCtrlHandler(onConsoleControl, TRUE);
@@ -204,6 +204,22 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   intro::stopSong();
   destroyWindow();
-  // The streaming thread plays on until the process ends.
-  ExitProcess(0);
+  return 0;
+}
+
+}  // namespace
+
+// The C run-time's start-up is left out (-nostartfiles): msvcrt.dll sets itself up as it loads,
+// the program has no static constructors and no command line to read. Nothing runs at exit:
+// the process ends (and the streaming thread with it) in ExitProcess, so a destructor the engine
+// registers for a static table is let go.
+extern "C" int atexit(void (*)()) {
+  return 0;
+}
+
+// The program's entry. The x87 unit goes to 64-bit precision (fninit), as the start-up does it:
+// the maths functions MinGW links (sin, pow, exp2) compute in it.
+extern "C" void introEntry() {
+  _fpreset();
+  ExitProcess(static_cast<UINT>(run()));
 }

@@ -38,6 +38,8 @@ for program in "$@"; do
       else if (file ~ /^lib(mingw|msvcrt|gcc|c_nonshared)|^crt|^lib64_/) file = "C run-time start-up and helpers"
       else if (file ~ /builtin_song/) file = "the song image"
       else if (file ~ /credits_text/) file = "the credits line"
+      else if (file ~ /ltrans/) file = "the engine and the player (one unit, linked with LTO)"
+      else if (file ~ /^Scrt1|^crt/) file = "C run-time start-up and helpers"
       parts[file] += n
     }
     END { for (f in parts) printf "  %7d  %s\n", parts[f], f }
