@@ -27,7 +27,7 @@ for built_in in "$SONG" "$WORK/song.bin"; do
   cmake -S "$SOURCE" -B "$WORK/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_SONG="$built_in" \
     -DTICKWAVE_BUILD_TESTS=OFF -DTICKWAVE_BUILD_WINDOWS=OFF -DTICKWAVE_BUILD_PLUGIN=OFF \
     "${launcher[@]}" >"$WORK/configure.log" || { cat "$WORK/configure.log"; fail "configure"; }
-  cmake --build "$WORK/build" --target tickwave_library_static >"$WORK/build.log" \
+  cmake --build "$WORK/build" --target tickwave_library_static -j 2 >"$WORK/build.log" \
     || { tail -30 "$WORK/build.log"; fail "build with $built_in"; }
   cc -std=c99 -o "$WORK/render_song" "$CONSUMER/render_song.c" -I"$SOURCE/src/capi" \
     "$WORK/build/src/capi/libtickwave.a" -lstdc++ -lm -pthread || fail "the program"
