@@ -141,7 +141,12 @@ int tickwave_seek(tickwave_engine* engine, int64_t frame) {
     return TICKWAVE_OK;
   }
   if (frame < engine->position) {
-    std::unique_ptr<Synth> synth = startSong(engine->image, engine->heard);
+    std::unique_ptr<Synth> synth;
+    try {
+      synth = startSong(engine->image, engine->heard);
+    } catch (const std::bad_alloc&) {
+      synth = nullptr;  // no exception leaves the C interface
+    }
     if (!synth) {
       engine->error = "out of memory";
       return TICKWAVE_NO_MEMORY;
