@@ -58,6 +58,6 @@ for fuzzer in song:image song_text:text plugin_state:state midi_file:midi midi_s
     echo "$output" | tail -n 60
     exit 1
   fi
-  echo "$output" | grep -E '^#[0-9]+ +DONE|^stat::'
+  echo "$output" | grep -E '^#[0-9]+[[:space:]]+DONE|^stat::'
 done
 echo "Fuzzers: half a minute each without a finding"
