@@ -17,7 +17,7 @@ dpkg -s libbenchmark-dev >/dev/null 2>&1 || { apt-get update -qq && apt-get inst
 
 out=build-bench
 cmake -S . -B $out -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=OFF -DTICKWAVE_BUILD_BENCH=ON >/dev/null
-cmake --build $out --target tickwave tickwave_write_bench_songs tickwave_engine_bench tickwave_watch_bench tickwave_soak >/dev/null
+cmake --build $out --target tickwave tickwave_write_bench_songs tickwave_engine_bench tickwave_watch_bench tickwave_soak tickwave_songtext_bench >/dev/null
 now=$out/src/tools/tickwave
 songs=$out/songs
 mkdir -p $songs
@@ -64,3 +64,6 @@ $out/bench/tickwave_soak --minutes 10 $songs/builtin.bin
 
 printf '\nFrom the save of an edit (in the bar given) to the first block of the edited song, while the built-in song plays bar 83:\n'
 $out/bench/tickwave_watch_bench
+
+printf '\nThe song text compiler on hostile texts: 25,000 to 200,000 unused one-note patterns (compiled), pattern chains 3,000 and 20,000 deep (refused):\n'
+$out/bench/tickwave_songtext_bench

@@ -13,7 +13,9 @@
 #  3. the engine tests built for x86-64-v3 (AVX2 without AVX-512), whose fast
 #     engine meets the reference engine and the golden renders: with the native
 #     (AVX-512 here) and the baseline builds, every kernel path is checked;
-#  4. a minute of the song fuzzer (libFuzzer with ASan and UBSan).
+#  4. half a minute of each fuzzer (libFuzzer with ASan and UBSan): song
+#     images, song texts, the plugin's state, MIDI files and the plugin's MIDI
+#     stream.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,8 +43,21 @@ ctest --preset tsan --tests-regex '^(SoundSetUp|StartPlayback|StreamThread|Loopi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-mkdir -p build-fuzz/seeds build-fuzz/corpus
+rm -rf build-fuzz/seeds
 build-fuzz/fuzz/tickwave_write_seed_corpus build-fuzz/seeds
-build-fuzz/fuzz/tickwave_song_fuzzer -max_total_time=60 -print_final_stats=1 \
-  -artifact_prefix=build-fuzz/crash- build-fuzz/corpus build-fuzz/seeds 2>&1 | tail -n 12
-echo "Song fuzzer: a minute without a crash"
+# Each fuzzer half a minute, on its own corpus grown run after run: its final
+# coverage (cov, ft), executions per second and findings are printed.
+for fuzzer in song:image song_text:text plugin_state:state midi_file:midi midi_stream:stream; do
+  name=${fuzzer%%:*}
+  seeds=${fuzzer##*:}
+  mkdir -p "build-fuzz/corpus/$name"
+  echo "Fuzzer $name:"
+  if ! output=$(build-fuzz/fuzz/tickwave_${name}_fuzzer -max_total_time=30 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/crash-$name-" \
+    "build-fuzz/corpus/$name" "build-fuzz/seeds/$seeds" 2>&1); then
+    echo "$output" | tail -n 60
+    exit 1
+  fi
+  echo "$output" | grep -E '^#[0-9]+[[:space:]]+DONE|^stat::'
+done
+echo "Fuzzers: half a minute each without a finding"

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace tickwave {
 
@@ -26,16 +27,20 @@ struct ByteCursor {
     for (int i = 0; i < count; ++i) v = v << 8 | byte();
     return v;
   }
-  // A variable-length number: seven bits per byte, high bit set on all but the last.
+  // A variable-length number: seven bits per byte, high bit set on all but the
+  // last. A file holds them in at most 4 bytes; a longer one sets overlong (the
+  // reader's sum of one overflows, and a meta event's length turns negative).
   uint64_t variable() {
     uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {
       const uint32_t b = byte();
       v = v << 7 | (b & 0x7F);
-      if ((b & 0x80) == 0 || ended) break;
+      if ((b & 0x80) == 0 || ended) return v;
     }
+    overlong = true;
     return v;
   }
+  bool overlong = false;
 };
 
 // The bytes the reader takes from a meta event of the type; 0 when it takes none.
@@ -65,10 +70,17 @@ int dataBytes(uint32_t status) {
   return (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
 }
 
-// One track's events up to end; false at the first short meta event.
+// One track's events up to end; false at the first short meta event or
+// variable-length number over 4 bytes.
 bool checkTrack(ByteCursor& in, size_t end, int track, std::string& error) {
+  const auto overlong = [&] {
+    if (in.overlong)
+      error = "track " + std::to_string(track + 1) + ": a variable-length number runs over 4 bytes";
+    return in.overlong;
+  };
   uint32_t status = 0;
   while (in.at < end && !in.ended) {
+    if (overlong()) return false;
     in.variable();  // delta time
     const uint32_t c = in.byte();
     if (c < 0x80) {  // running status: c is the first data byte
@@ -79,6 +91,7 @@ bool checkTrack(ByteCursor& in, size_t end, int track, std::string& error) {
     } else if (c == 0xFF) {
       const uint32_t type = in.byte();
       const uint64_t length = in.variable();
+      if (overlong()) return false;
       if (length < metaValueSize(type)) {
         char text[120];
         std::snprintf(text, sizeof text,
@@ -92,10 +105,10 @@ bool checkTrack(ByteCursor& in, size_t end, int track, std::string& error) {
     } else if (c == 0xF0 || c == 0xF7) {
       in.at += static_cast<size_t>(in.variable());
     } else {
-      return true;  // the reader reports the stray byte
+      return !overlong();  // the reader reports the stray byte
     }
   }
-  return true;
+  return !overlong();
 }
 
 }  // namespace

@@ -4,14 +4,23 @@
 #include <algorithm>
 #include <tuple>
 
+#include "songtext/spelling.h"
+
 namespace tickwave {
 
 void Diagnostics::add(SourcePos pos, std::string message) {
+  if (full()) return;
   for (const CompileError& e : errors_) {
     if (e.pos.line == pos.line && e.pos.column == pos.column && e.message == message) return;
   }
-  if (full()) return;
   errors_.push_back({file_, pos, std::move(message)});
+}
+
+std::string Diagnostics::suggestion(std::string_view word,
+                                    const std::vector<std::string_view>& names) {
+  if (full() || suggestionsLeft_ <= 0) return "";
+  --suggestionsLeft_;
+  return didYouMean(word, names);
 }
 
 std::vector<CompileError> Diagnostics::sorted() const {

@@ -7,17 +7,15 @@
 #include <string>
 
 #include "songtext/note_name.h"
+#include "songtext/song_resolver.h"
 #include "songtext/song_text_format.h"
-#include "songtext/spelling.h"
+#include "songtext/song_timing.h"
 #include "songtext/tempo_map.h"
 
 namespace tickwave {
 
 namespace {
 
-// Rows beyond this are far outside any tick a song image can hold, even at one
-// tick per row; the limit keeps every sum and product inside 64 bits.
-constexpr int64_t maxCursor = int64_t{1} << 40;
 // Items visited while playing patterns, repeats and ramp steps included.
 constexpr int64_t maxExpandedItems = 20'000'000;
 
@@ -28,15 +26,12 @@ int64_t divideRounded(int64_t a, int64_t b) {
   return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b));
 }
 
-std::string quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 class Expander {
  public:
-  Expander(const SongSyntax& syntax, Diagnostics& diagnostics, SongEnds* ends)
-      : syntax_(syntax), d_(diagnostics), lengths_(syntax.patterns.size()), ends_(ends) {
-    for (const TempoDef& tempo : syntax.tempos) tempo_.add(tempo.fromRow, tempo.ticksPerRow);
+  Expander(const SongSyntax& syntax, const ResolvedSong& resolved, Diagnostics& diagnostics,
+           SongEnds* ends)
+      : syntax_(syntax), resolved_(resolved), d_(diagnostics), ends_(ends) {
+    tempo_ = tempoMap(syntax.tempos);
   }
 
   SongData run() {
@@ -45,13 +40,7 @@ class Expander {
       song.params[def.channel] = def.params;
       song.names[def.channel] = def.name;
     }
-    // Lengths first: they report unknown patterns and patterns that play
-    // themselves, in every pattern and track, played or not.
-    for (size_t i = 0; i < syntax_.patterns.size(); ++i) patternLength(i);
-    bool playable = true;
-    for (const TrackDef& def : syntax_.tracks)
-      playable = sequenceLength(def.body).has_value() && playable;
-    if (!playable || !d_.empty()) return song;
+    if (!resolved_.playable) return song;
 
     for (const TrackDef& def : syntax_.tracks) {
       track_ = &def;
@@ -87,107 +76,6 @@ class Expander {
     const PlayFrame* caller;
     const SequenceItem* play;
   };
-
-  enum class LengthState : uint8_t { Unknown, Computing, Known, Failed };
-  struct PatternLength {
-    LengthState state = LengthState::Unknown;
-    int64_t rows = 0;
-  };
-
-  std::optional<size_t> findPattern(const std::string& name) const {
-    for (size_t i = 0; i < syntax_.patterns.size(); ++i) {
-      if (syntax_.patterns[i].name == name) return i;
-    }
-    return std::nullopt;
-  }
-
-  std::optional<int64_t> patternLength(size_t index) {
-    PatternLength& known = lengths_[index];
-    if (known.state == LengthState::Known) return known.rows;
-    if (known.state != LengthState::Unknown) return std::nullopt;
-    known.state = LengthState::Computing;
-    computing_.push_back(index);
-    const PatternDef& def = syntax_.patterns[index];
-    const std::optional<int64_t> body = sequenceLength(def.body);
-    computing_.pop_back();
-    PatternLength& result = lengths_[index];
-    if (!body) {
-      result.state = LengthState::Failed;
-      return std::nullopt;
-    }
-    result.state = LengthState::Known;
-    result.rows = def.length ? *def.length : *body;
-    return result.rows;
-  }
-
-  // The furthest row the cursor reaches in a body, with every play resolved.
-  std::optional<int64_t> sequenceLength(const Sequence& body) {
-    int64_t cursor = 0;
-    int64_t furthest = 0;
-    bool ok = true;
-    for (const SequenceItem& item : body.items) {
-      switch (item.kind) {
-        case ItemKind::Note:
-        case ItemKind::Rest:
-          cursor += item.rows;
-          break;
-        case ItemKind::At:
-          cursor = item.rows;
-          break;
-        case ItemKind::Play: {
-          const std::optional<size_t> index = findPattern(item.pattern);
-          if (!index) {
-            d_.add(item.pos,
-                   "unknown pattern " + quoted(item.pattern) + patternSuggestion(item.pattern));
-            ok = false;
-            continue;
-          }
-          if (lengths_[*index].state == LengthState::Computing) {
-            d_.add(item.pos, loopMessage(*index));
-            ok = false;
-            continue;
-          }
-          const std::optional<int64_t> rows = patternLength(*index);
-          if (!rows) {
-            ok = false;
-            continue;
-          }
-          if (*rows != 0 && item.repeat > (maxCursor - std::abs(cursor)) / *rows) {
-            d_.add(item.pos, "this play reaches beyond row " + std::to_string(maxCursor));
-            return std::nullopt;
-          }
-          cursor += *rows * item.repeat;
-          break;
-        }
-        default:
-          break;
-      }
-      if (cursor > maxCursor || cursor < -maxCursor) {
-        d_.add(item.pos, "this item reaches beyond row " + std::to_string(maxCursor));
-        return std::nullopt;
-      }
-      furthest = std::max(furthest, cursor);
-    }
-    if (!ok) return std::nullopt;
-    return furthest;
-  }
-
-  std::string patternSuggestion(const std::string& word) const {
-    std::vector<std::string_view> names;
-    for (const PatternDef& def : syntax_.patterns) names.push_back(def.name);
-    return didYouMean(word, names);
-  }
-
-  // "pattern "a" plays itself", or the whole loop: "patterns play each other
-  // in a loop: a -> b -> a".
-  std::string loopMessage(size_t index) const {
-    const auto start = std::find(computing_.begin(), computing_.end(), index);
-    if (computing_.end() - start == 1)
-      return "pattern " + quoted(syntax_.patterns[index].name) + " plays itself";
-    std::string chain;
-    for (auto i = start; i != computing_.end(); ++i) chain += syntax_.patterns[*i].name + " -> ";
-    return "patterns play each other in a loop: " + chain + syntax_.patterns[index].name;
-  }
 
   void report(SourcePos pos, std::string message, const PlayFrame* frame) {
     if (frame)
@@ -322,8 +210,8 @@ class Expander {
           velocity = item.value;
           break;
         case ItemKind::Play: {
-          const size_t index = *findPattern(item.pattern);
-          const int64_t rows = lengths_[index].rows;
+          const size_t index = *item.patternIndex;
+          const int64_t rows = resolved_.patternRows[index];
           const PlayFrame inner{frame, &item};
           for (int64_t r = 0; r < item.repeat && !trackStopped_ && !stopped_; ++r) {
             expand(syntax_.patterns[index].body, row + r * rows, transpose + item.transpose,
@@ -363,10 +251,9 @@ class Expander {
   }
 
   const SongSyntax& syntax_;
+  const ResolvedSong& resolved_;
   Diagnostics& d_;
   TempoMap tempo_;
-  std::vector<PatternLength> lengths_;
-  std::vector<size_t> computing_;  // the patterns whose lengths are being found, outermost first
   SongEnds* ends_;
   const TrackDef* track_ = nullptr;
   std::array<std::vector<SongEvent>, eventKindCount> events_;
@@ -378,8 +265,9 @@ class Expander {
 
 }  // namespace
 
-SongData expandSong(const SongSyntax& syntax, Diagnostics& diagnostics, SongEnds* ends) {
-  return Expander(syntax, diagnostics, ends).run();
+SongData expandSong(const SongSyntax& syntax, const ResolvedSong& resolved,
+                    Diagnostics& diagnostics, SongEnds* ends) {
+  return Expander(syntax, resolved, diagnostics, ends).run();
 }
 
 }  // namespace tickwave

@@ -7,6 +7,7 @@
 
 #include "songtext/diagnostics.h"
 #include "songtext/song_data.h"
+#include "songtext/song_resolver.h"
 #include "songtext/song_syntax.h"
 
 namespace tickwave {
@@ -25,7 +26,10 @@ struct SongEnds {
 // them; note-offs that fall on the same tick are stored by ascending note
 // number, which the engine does not hear and the decompiler relies on. A
 // stream given event by event is stored exactly as written.
-// With ends given, fills it in.
-SongData expandSong(const SongSyntax& syntax, Diagnostics& diagnostics, SongEnds* ends = nullptr);
+// Lays out nothing unless the song resolved playable. Plays nest at most
+// maxPatternNesting deep, which bounds the recursion. With ends given, fills
+// it in.
+SongData expandSong(const SongSyntax& syntax, const ResolvedSong& resolved,
+                    Diagnostics& diagnostics, SongEnds* ends = nullptr);
 
 }  // namespace tickwave

@@ -8,7 +8,6 @@
 #include "songtext/note_name.h"
 #include "songtext/presets.h"
 #include "songtext/song_text_format.h"
-#include "songtext/spelling.h"
 #include "songtext/tempo_map.h"
 #include "songtext/text_lexer.h"
 
@@ -71,10 +70,6 @@ std::optional<uint8_t> paramIndex(std::string_view name) {
     if (paramNames[i] == name) return static_cast<uint8_t>(i);
   }
   return std::nullopt;
-}
-
-std::string paramSuggestion(std::string_view word) {
-  return didYouMean(word, {paramNames.begin(), paramNames.end()});
 }
 
 // Shaped like a note name (letter, accidental, octave digits) whatever the range.
@@ -197,6 +192,10 @@ class Parser {
       }
     }
     fail(t.pos, "unknown parameter " + quoted(t.text) + paramSuggestion(t.text));
+  }
+
+  std::string paramSuggestion(std::string_view word) {
+    return d_.suggestion(word, {paramNames.begin(), paramNames.end()});
   }
 
   uint8_t note(const Token& t, std::string_view text, size_t offset) {
@@ -324,11 +323,10 @@ class Parser {
       tempo.fromRow = position(r);
     }
     expectEnd(r);
-    for (const TempoDef& other : song_.tempos) {
-      if (other.fromRow == tempo.fromRow) {
-        fail(tempo.pos, "a tempo already starts at row " + std::to_string(tempo.fromRow) +
-                            " (line " + std::to_string(other.pos.line) + ")");
-      }
+    if (const auto other =
+            song_.names.tempoRows.define(tempo.fromRow, song_.tempos.size(), tempo.pos.line)) {
+      fail(tempo.pos, "a tempo already starts at row " + std::to_string(tempo.fromRow) + " (line " +
+                          std::to_string(other->line) + ")");
     }
     song_.tempos.push_back(tempo);
   }
@@ -441,12 +439,8 @@ class Parser {
       }
     }
     expectEnd(r);
-    for (const InstrumentDef& other : song_.instruments) {
-      if (other.channel == def.channel) {
-        fail(word.pos, "instrument " + std::to_string(def.channel) +
-                           " is already defined on line " + std::to_string(other.pos.line));
-      }
-    }
+    defineOnce(song_.names.instruments, def.channel, song_.instruments.size(), word.pos,
+               "instrument " + std::to_string(def.channel));
     song_.instruments.push_back(def);
     seenParams_.fill(0);
     open(Block::Instrument, word.pos, "instrument " + std::to_string(def.channel));
@@ -456,17 +450,25 @@ class Parser {
 
   // The song's own presets first, then the library's.
   const PresetDef& findPreset(const Token& name) {
-    for (const PresetDef& preset : song_.presets) {
-      if (!name.quoted && preset.name == name.text) return preset;
-    }
     if (!name.quoted) {
+      if (const auto* own = song_.names.presets.find(name.text)) return song_.presets[own->index];
       if (const PresetDef* preset = findBuiltinPreset(name.text)) return *preset;
     }
     std::vector<std::string_view> names;
-    for (const PresetDef& preset : song_.presets) names.push_back(preset.name);
-    for (const PresetDef& preset : builtinPresets()) names.push_back(preset.name);
-    fail(name.pos, "unknown preset " + quoted(name.text) + didYouMean(name.text, names) +
+    if (!d_.full()) {
+      for (const PresetDef& preset : song_.presets) names.push_back(preset.name);
+      for (const PresetDef& preset : builtinPresets()) names.push_back(preset.name);
+    }
+    fail(name.pos, "unknown preset " + quoted(name.text) + d_.suggestion(name.text, names) +
                        "; tickwave presets lists them");
+  }
+
+  // Fails with "WHAT is already defined on line L" when the key already is.
+  template <typename Key>
+  void defineOnce(NameTable<Key>& table, const Key& key, size_t index, SourcePos pos,
+                  const std::string& what) {
+    if (const auto other = table.define(key, index, pos.line))
+      fail(pos, what + " is already defined on line " + std::to_string(other->line));
   }
 
   // NAME VALUE pairs. A faulty pair is reported and reading goes on at the
@@ -519,12 +521,8 @@ class Parser {
     }
     if (!r.atEnd() && r.peek().quoted) def.description = r.take().text;
     expectEnd(r);
-    for (const PresetDef& other : song_.presets) {
-      if (other.name == def.name) {
-        fail(name.pos, "preset " + quoted(def.name) + " is already defined on line " +
-                           std::to_string(other.pos.line));
-      }
-    }
+    defineOnce(song_.names.presets, def.name, song_.presets.size(), name.pos,
+               "preset " + quoted(def.name));
     song_.presets.push_back(std::move(def));
     seenParams_.fill(0);
     open(Block::Preset, word.pos, "preset " + quoted(name.text));
@@ -546,12 +544,8 @@ class Parser {
       def.length = integer(need(r, "a length in rows"), "pattern length", 0, maxRowNumber);
     }
     expectEnd(r);
-    for (const PatternDef& other : song_.patterns) {
-      if (other.name == def.name) {
-        fail(name.pos, "pattern " + quoted(def.name) + " is already defined on line " +
-                           std::to_string(other.pos.line));
-      }
-    }
+    defineOnce(song_.names.patterns, def.name, song_.patterns.size(), name.pos,
+               "pattern " + quoted(def.name));
     song_.patterns.push_back(std::move(def));
     open(Block::Pattern, word.pos, "pattern " + quoted(name.text));
   }
@@ -561,12 +555,8 @@ class Parser {
     def.pos = word.pos;
     def.track = static_cast<int>(integer(need(r, "a track number"), "track", 0, trackCount - 1));
     expectEnd(r);
-    for (const TrackDef& other : song_.tracks) {
-      if (other.track == def.track) {
-        fail(word.pos, "track " + std::to_string(def.track) + " is already defined on line " +
-                           std::to_string(other.pos.line));
-      }
-    }
+    defineOnce(song_.names.tracks, def.track, song_.tracks.size(), word.pos,
+               "track " + std::to_string(def.track));
     song_.tracks.push_back(std::move(def));
     open(Block::Track, word.pos, "track " + std::to_string(song_.tracks.back().track));
   }

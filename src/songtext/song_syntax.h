@@ -11,6 +11,7 @@
 #include "song/song_image_layout.h"
 #include "songtext/compile_error.h"
 #include "songtext/event_stream.h"
+#include "songtext/name_table.h"
 
 namespace tickwave {
 
@@ -30,16 +31,17 @@ enum class ItemKind : uint8_t {
 struct SequenceItem {
   ItemKind kind = ItemKind::Rest;
   SourcePos pos;
-  std::vector<uint8_t> notes;      // Note (several for a chord), NoteOn, NoteOff (one)
-  std::vector<SourcePos> notePos;  // where each note is written
-  int64_t rows = 0;                // Note, Rest: length; At: the row; Ramp: its length
-  int64_t every = 1;               // Ramp: rows between steps
-  uint8_t param = 0;               // Set, Ramp: parameter index
-  uint8_t value = 0;               // Set: new value; Velocity: the byte; Ramp: start value
-  uint8_t target = 0;              // Ramp: end value
-  std::string pattern;             // Play
-  int64_t repeat = 1;              // Play
-  int64_t transpose = 0;           // Play, in semitones
+  std::vector<uint8_t> notes;          // Note (several for a chord), NoteOn, NoteOff (one)
+  std::vector<SourcePos> notePos;      // where each note is written
+  int64_t rows = 0;                    // Note, Rest: length; At: the row; Ramp: its length
+  int64_t every = 1;                   // Ramp: rows between steps
+  uint8_t param = 0;                   // Set, Ramp: parameter index
+  uint8_t value = 0;                   // Set: new value; Velocity: the byte; Ramp: start value
+  uint8_t target = 0;                  // Ramp: end value
+  std::string pattern;                 // Play
+  std::optional<size_t> patternIndex;  // Play: the pattern, once resolved (none: unknown)
+  int64_t repeat = 1;                  // Play
+  int64_t transpose = 0;               // Play, in semitones
 };
 
 struct Sequence {
@@ -100,7 +102,17 @@ struct BarDef {
   int64_t beats = 4;
 };
 
+// The tables of the names a song defines, filled as it is read.
+struct SongNames {
+  NameTable<int64_t> tempoRows;
+  NameTable<int> instruments;  // by channel
+  NameTable<std::string> presets;
+  NameTable<std::string> patterns;
+  NameTable<int> tracks;
+};
+
 struct SongSyntax {
+  SongNames names;
   BarDef bar;
   std::vector<TempoDef> tempos;
   std::vector<InstrumentDef> instruments;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tickwave {
@@ -13,6 +14,16 @@ namespace tickwave {
 inline constexpr std::string_view songTextMagic = "tickwave song";
 inline constexpr int songTextVersion = 1;
 inline constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The largest song text, in bytes: over 800 times the built-in song's text,
+// and small enough that every table the compiler builds from it stays small.
+inline constexpr size_t maxSongTextBytes = size_t{16} << 20;
+
+// Why a text of this many bytes is refused.
+inline std::string tooLargeMessage(size_t bytes) {
+  return "the song text is " + std::to_string(bytes) + " bytes; a song text holds at most " +
+         std::to_string(maxSongTextBytes) + " bytes (16 MiB)";
+}
 
 // The words naming a track's streams in "stream" blocks, in image order.
 inline constexpr std::array<std::string_view, 3> streamWords = {"noteon", "noteoff", "param"};

@@ -1,6 +1,8 @@
 // Where the bars, beats and rows of a song text fall in ticks.
 #include "songtext/song_timing.h"
 
+#include <algorithm>
+
 namespace tickwave {
 
 namespace {
@@ -22,9 +24,20 @@ BarBeat SongTiming::barBeatAt(int64_t tick) const {
   return {bar + 1, (row - bar * rowsPerBar) / rowsPerBeat() + 1};
 }
 
+TempoMap tempoMap(const std::vector<TempoDef>& tempos) {
+  std::vector<const TempoDef*> byRow;
+  byRow.reserve(tempos.size());
+  for (const TempoDef& def : tempos) byRow.push_back(&def);
+  std::sort(byRow.begin(), byRow.end(),
+            [](const TempoDef* a, const TempoDef* b) { return a->fromRow < b->fromRow; });
+  TempoMap map;
+  for (const TempoDef* def : byRow) map.add(def->fromRow, def->ticksPerRow);
+  return map;
+}
+
 SongTiming songTiming(const SongSyntax& syntax) {
   SongTiming timing;
-  for (const TempoDef& def : syntax.tempos) timing.tempo.add(def.fromRow, def.ticksPerRow);
+  timing.tempo = tempoMap(syntax.tempos);
   timing.rowsPerBar = syntax.bar.rows;
   timing.beatsPerBar = syntax.bar.beats;
   return timing;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "songtext/song_syntax.h"
 #include "songtext/tempo_map.h"
@@ -28,6 +29,9 @@ struct SongTiming {
   // The bar and beat in which a tick falls; needs rows.
   BarBeat barBeatAt(int64_t tick) const;
 };
+
+// The tempo map of a song's tempo statements, added in row order.
+TempoMap tempoMap(const std::vector<TempoDef>& tempos);
 
 // The tempo map and bar of a parsed song.
 SongTiming songTiming(const SongSyntax& syntax);

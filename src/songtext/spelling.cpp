@@ -23,25 +23,40 @@ bool holds(std::string_view name, std::string_view word) {
   return false;
 }
 
+// Three rows of the distance table, kept between the names of one search so
+// that a search allocates once, not once per name.
+struct DistanceRows {
+  std::vector<int> beforeLast, last, current;
+};
+
+// d(i, j): the distance between the first i letters of a and the first j of
+// b, row i computed from rows i - 1 and i - 2 (a swap reaches two rows back).
+int distance(std::string_view a, std::string_view b, DistanceRows& rows) {
+  const size_t n = a.size();
+  const size_t m = b.size();
+  for (std::vector<int>* row : {&rows.beforeLast, &rows.last, &rows.current}) row->resize(m + 1);
+  for (size_t j = 0; j <= m; ++j) rows.last[j] = static_cast<int>(j);
+  for (size_t i = 1; i <= n; ++i) {
+    std::vector<int>& d = rows.current;
+    d[0] = static_cast<int>(i);
+    for (size_t j = 1; j <= m; ++j) {
+      const int cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+      d[j] = std::min({rows.last[j] + 1, d[j - 1] + 1, rows.last[j - 1] + cost});
+      const bool swapped = i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
+                           lower(a[i - 2]) == lower(b[j - 1]);
+      if (swapped) d[j] = std::min(d[j], rows.beforeLast[j - 2] + 1);
+    }
+    std::swap(rows.beforeLast, rows.last);
+    std::swap(rows.last, rows.current);
+  }
+  return rows.last[m];
+}
+
 }  // namespace
 
 int spellingDistance(std::string_view a, std::string_view b) {
-  const size_t n = a.size();
-  const size_t m = b.size();
-  // d[i][j]: the distance between the first i letters of a and the first j of b.
-  std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1, 0));
-  for (size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
-  for (size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
-  for (size_t i = 1; i <= n; ++i) {
-    for (size_t j = 1; j <= m; ++j) {
-      const int cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      const bool swapped = i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
-                           lower(a[i - 2]) == lower(b[j - 1]);
-      if (swapped) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  }
-  return d[n][m];
+  DistanceRows rows;
+  return distance(a, b, rows);
 }
 
 std::string didYouMean(std::string_view word, const std::vector<std::string_view>& names) {
@@ -56,14 +71,20 @@ std::string didYouMean(std::string_view word, const std::vector<std::string_view
   const int nearEnough = size >= 3 ? std::max(2, size / 3) : 0;
   int best = std::numeric_limits<int>::max();
   std::vector<std::string_view> nearest;
+  DistanceRows rows;
   for (const std::string_view name : names) {
-    const int distance = spellingDistance(word, name);
-    if (distance > nearEnough && !holds(name, word)) continue;
-    if (distance < best) {
-      best = distance;
+    // The distance is at least the difference in length: a name far longer or
+    // shorter is near only when it holds the word, and needs no table.
+    const size_t apart =
+        name.size() > word.size() ? name.size() - word.size() : word.size() - name.size();
+    if (apart > static_cast<size_t>(nearEnough) && !holds(name, word)) continue;
+    const int d = distance(word, name, rows);
+    if (d > nearEnough && !holds(name, word)) continue;
+    if (d < best) {
+      best = d;
       nearest.clear();
     }
-    if (distance == best) nearest.push_back(name);
+    if (d == best) nearest.push_back(name);
   }
   if (nearest.empty() || nearest.size() > 2) return "";
   std::string hint = " (did you mean " + std::string(nearest[0]);

@@ -19,13 +19,15 @@ double bpmForTicksPerRow(int64_t ticksPerRow, int64_t rowsPerBeat) {
 }
 
 void TempoMap::add(int64_t fromRow, int64_t ticksPerRow) {
-  segments_.push_back({fromRow, ticksPerRow, 0});
-  std::sort(segments_.begin(), segments_.end(),
-            [](const Segment& a, const Segment& b) { return a.fromRow < b.fromRow; });
+  const auto at = std::upper_bound(segments_.begin(), segments_.end(), fromRow,
+                                   [](int64_t row, const Segment& s) { return row < s.fromRow; });
+  const size_t from = static_cast<size_t>(at - segments_.begin());
+  segments_.insert(at, {fromRow, ticksPerRow, 0});
   // The first segment's rows are counted from row 0, so that row 0 is tick 0
-  // wherever the first tempo statement starts.
+  // wherever the first tempo statement starts. Segments before the new one
+  // keep their start.
   segments_[0].startTick = segments_[0].fromRow * segments_[0].ticksPerRow;
-  for (size_t i = 1; i < segments_.size(); ++i) {
+  for (size_t i = std::max<size_t>(from, 1); i < segments_.size(); ++i) {
     const Segment& before = segments_[i - 1];
     segments_[i].startTick =
         before.startTick + (segments_[i].fromRow - before.fromRow) * before.ticksPerRow;

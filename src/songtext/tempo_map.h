@@ -24,7 +24,9 @@ double bpmForTicksPerRow(int64_t ticksPerRow, int64_t rowsPerBeat);
 class TempoMap {
  public:
   // From row fromRow on, each row lasts ticksPerRow ticks (1 to maxTicksPerRow).
-  // Segments may be added in any order; no two start at the same row.
+  // Segments may be added in any order; no two start at the same row. Each
+  // add takes constant time when segments come in row order (tempoMap sorts
+  // them so), time in the number of later segments otherwise.
   void add(int64_t fromRow, int64_t ticksPerRow);
 
   bool empty() const { return segments_.empty(); }

@@ -45,6 +45,23 @@ TEST(TempoMap, SegmentsCountFromRowZero) {
   for (const auto& c : cases) EXPECT_EQ(map.tickAt(c.row), c.tick) << c.row;
 }
 
+// Segments added in any order make the map they make in row order, a new one
+// landing before, between or after the others.
+TEST(TempoMap, AnyOrderOfSegmentsGivesOneMap) {
+  const int64_t segments[][2] = {{-6, 3}, {0, 10}, {8, 20}, {12, 7}, {40, 1}};
+  TempoMap inOrder;
+  for (const auto& s : segments) inOrder.add(s[0], s[1]);
+  const int orders[][5] = {{4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}, {1, 3, 0, 4, 2}};
+  for (const auto& order : orders) {
+    TempoMap map;
+    for (const int i : order) map.add(segments[i][0], segments[i][1]);
+    for (int64_t row = -10; row <= 50; ++row) {
+      EXPECT_EQ(map.tickAt(row), inOrder.tickAt(row)) << row;
+      EXPECT_EQ(map.rowAt(inOrder.tickAt(row)), row) << row;
+    }
+  }
+}
+
 TEST(TempoMap, FirstSegmentLaterThanRowZeroStillStartsAtTickZero) {
   TempoMap map;
   map.add(4, 5);
