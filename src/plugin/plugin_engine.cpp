@@ -69,8 +69,9 @@ void PluginEngine::startBlock() {
   while (queueCount_ > 0 && queue_[queueHead_].frame <= nextBlockStart_) {
     const QueuedMidi& e = queue_[queueHead_];
     midi_.receive(e.bytes, 3);
-    if ((e.bytes[0] & 0xF0) == 0xB0)
-      controlled = static_cast<uint16_t>(controlled | 1u << (e.bytes[0] & 0x0F));
+    const auto bit = static_cast<uint16_t>(1u << (e.bytes[0] & 0x0F));
+    if ((e.bytes[0] & 0xF0) == 0xB0) controlled |= bit;
+    if ((e.bytes[0] & 0xF0) == 0x90 && e.bytes[2] != 0) played_ |= bit;
     queueHead_ = (queueHead_ + 1) % queueCapacity;
     --queueCount_;
   }
@@ -87,15 +88,30 @@ void PluginEngine::startBlock() {
   blockIndex_ = 0;
 }
 
-// Host changes go in with the block's MIDI messages, as parameter changes by
-// NRPN would, so they take their place in a song tick's order.
+// On a channel that has played, host changes go in with the block's MIDI
+// messages, as parameter changes by NRPN would, so they take their place in a
+// song tick's order. On a channel that has not played since the start, the
+// last reset or state, they are its instrument: the whole block is applied
+// again as a song's load applies it, so that values that depend on others
+// (the pitch LFO's per-oscillator rates on UnisonCount, the tables on
+// Waveform and the harmonics) are those of a song with that instrument.
 void PluginEngine::takeParameterChanges() {
   if (!anyChanged_.exchange(false, std::memory_order_acquire)) return;
+  uint16_t instruments = 0;  // channels whose block is applied again
   for (int i = 0; i < pluginParamCount; ++i) {
     if (!changed_[i].exchange(false, std::memory_order_acquire)) continue;
+    const int channel = paramChannel(i);
+    const uint8_t value = values_[i].load(std::memory_order_relaxed);
+    if ((played_ >> channel & 1) == 0) {
+      synth_->params[channel][paramIndexInBlock(i)] = value;
+      instruments = static_cast<uint16_t>(instruments | 1u << channel);
+      continue;
+    }
     if (paramIndexInBlock(i) == 0) continue;  // Reserved: the engine ignores it
-    midi_.changeParameter(paramChannel(i), paramIndexInBlock(i),
-                          values_[i].load(std::memory_order_relaxed));
+    midi_.changeParameter(channel, paramIndexInBlock(i), value);
+  }
+  for (int c = 0; c < channelCount; ++c) {
+    if (instruments >> c & 1) synth_->applyAllParams(c);
   }
 }
 
@@ -106,6 +122,7 @@ void PluginEngine::takeRestoredState() {
   slotFull_.store(false, std::memory_order_relaxed);
   slotBusy_.clear(std::memory_order_release);
   for (int c = 0; c < channelCount; ++c) synth_->applyAllParams(c);
+  played_ = 0;
 }
 
 std::string PluginEngine::state() const {

@@ -28,7 +28,9 @@ struct TimedMidi {
 // effect at the first 64-frame engine block that starts at or after its frame,
 // frames counted from the first process call. A host parameter change takes
 // effect at the first block that starts after it was made, before that block's
-// messages, exactly as a song's parameter-change event at that block would.
+// messages: on a channel that has played a note since the start (or the last
+// reset or state), exactly as a song's parameter-change event at that block
+// would; on one that has not, as its instrument block at a song's load.
 class PluginEngine {
  public:
   // Messages waiting for their block: far more than a host hands over between
@@ -86,6 +88,7 @@ class PluginEngine {
   const float* block_ = nullptr;
   int blockIndex_ = blockFrames;  // next frame of block_; past the end: none yet
   int64_t dropped_ = 0;
+  uint16_t played_ = 0;  // channels given a note-on since the start, reset or state
 
   // Host parameter values: the latest value set, and whether the engine has
   // yet to take it.
