@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio/float_sample.h"
+#include "plugin/exact_float_mode.h"
 
 namespace tickwave {
 
@@ -47,6 +48,7 @@ void PluginEngine::queueMidi(int64_t frame, const TimedMidi& message) {
 }
 
 void PluginEngine::render(float* left, float* right, uint32_t frames) {
+  const ExactFloatMode mode;
   uint32_t done = 0;
   while (done < frames) {
     if (blockIndex_ == blockFrames) startBlock();

@@ -49,7 +49,9 @@ class PluginEngine {
   uint8_t parameter(int index) const;
 
   // Writes frames samples of each side; events are sorted by frame, each below
-  // frames. Allocates nothing, takes no lock and touches no file.
+  // frames. Allocates nothing, takes no lock and touches no file. Renders in
+  // the engine's floating-point mode (ExactFloatMode) whatever the caller's,
+  // and gives the caller's back.
   void process(float* left, float* right, uint32_t frames, const TimedMidi* events, uint32_t count);
   // The two halves of process. A message at a frame already rendered takes
   // effect at the next block; messages must come in the order of their frames.

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "plugin/exact_float_mode.h"
+
 namespace tickwave {
 
 int resamplerType() {
@@ -99,6 +101,7 @@ void ResampledOutput::queueMidi(const TimedMidi& message) {
 }
 
 void ResampledOutput::render(float* left, float* right, uint32_t frames) {
+  const ExactFloatMode mode;  // the converter's as well as the engine's
   hostPosition_ += frames;
   if (!converter_) {
     engine_.render(left, right, frames);
