@@ -15,6 +15,11 @@ void MidiBlock::add(const MidiAction& action) {
   pending_[count_++] = action;
 }
 
+void MidiBlock::clear() {
+  count_ = 0;  // lastOn_ is all -1 between blocks
+  carriedCount_ = 0;
+}
+
 namespace {
 
 // A stable counting sort of indices 0 to count - 1 by their actions' channel.

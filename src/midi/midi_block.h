@@ -40,6 +40,9 @@ class MidiBlock {
   // Whether deliver has anything to do.
   bool busy() const { return count_ + carriedCount_ > 0; }
 
+  // Forgets the pending actions and the carried note-offs.
+  void clear();
+
   // Applies the carried note-offs and the block's actions, and forgets them.
   template <class Engine>
   void deliver(Engine& engine);

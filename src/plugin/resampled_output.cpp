@@ -61,6 +61,7 @@ void ResampledOutput::setHostRate(double hostRate) {
   ratio_ = hostRate / sampleRate;
   latency_ = 0;
   lead_ = 0;
+  engine_.reset();
   if (hostRate == sampleRate) return;
   int error = 0;
   converter_ = src_callback_new(pullBlock, resamplerType(), 2, &error, this);
@@ -70,6 +71,16 @@ void ResampledOutput::setHostRate(double hostRate) {
   const double ahead = measureReadAhead(hostRate) + blockFrames;
   lead_ = static_cast<int64_t>(std::ceil(ahead / blockFrames)) * blockFrames;
   latency_ = static_cast<uint32_t>(std::llround(static_cast<double>(lead_) * ratio_));
+}
+
+void ResampledOutput::reset() {
+  if (converter_) src_reset(converter_);
+  hostPosition_ = 0;
+  engine_.reset();
+}
+
+void ResampledOutput::setTimeline(const HostTimeline& timeline) {
+  if (!converter_) engine_.setTimeline(timeline);
 }
 
 long ResampledOutput::pullBlock(void* self, float** data) {
