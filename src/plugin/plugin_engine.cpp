@@ -20,19 +20,6 @@ PluginEngine::PluginEngine()
   }
 }
 
-bool PluginEngine::isAutomatable(int index) {
-  switch (static_cast<ParamId>(paramIndexInBlock(index))) {
-    case ParamId::Waveform:
-    case ParamId::Harmonic1:
-    case ParamId::Harmonic2:
-    case ParamId::Harmonic3:
-    case ParamId::Harmonic4:
-      return false;
-    default:
-      return true;
-  }
-}
-
 void PluginEngine::setParameter(int index, uint8_t value) {
   if (index < 0 || index >= pluginParamCount) return;
   if (values_[index].exchange(value, std::memory_order_relaxed) == value) return;

@@ -120,10 +120,8 @@ class PluginEngine {
 
   PluginOverflows overflows() const;
 
-  // Whether a host may automate the parameter: not Waveform nor Harmonic1-4,
-  // which a song's events cannot change audibly (the engine builds a channel's
-  // tables only at its load); the host may still set them, as instruments.
-  static bool isAutomatable(int index);
+  // MIDI messages and timed changes dropped for want of room (overflows().messages).
+  int64_t droppedMessages() const { return overflows().messages; }
 
  private:
   enum class QueuedKind : uint8_t { Midi, Parameter };
