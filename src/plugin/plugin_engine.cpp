@@ -129,6 +129,10 @@ void PluginEngine::startBlock() {
     if (instruments >> c & 1) synth_->applyAllParams(c);
   }
   midi_.deliver(*synth_);
+  for (int c = 0; c < channelCount; ++c) {
+    if (rebuilt_ >> c & 1) synth_->buildTables(c);
+  }
+  rebuilt_ = 0;
   droppedActions_.store(midi_.block().dropped, std::memory_order_relaxed);
   block_ = synth_->renderBlock();
   nextBlockStart_ += blockFrames;
@@ -163,13 +167,34 @@ bool PluginEngine::takeControllerChange(int& index, uint8_t& value) {
   return true;
 }
 
+namespace {
+
+// Waveform and Harmonic1-4: the bytes the channel's tables are built from.
+bool shapesTables(int indexInBlock) {
+  switch (static_cast<ParamId>(indexInBlock)) {
+    case ParamId::Waveform:
+    case ParamId::Harmonic1:
+    case ParamId::Harmonic2:
+    case ParamId::Harmonic3:
+    case ParamId::Harmonic4:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 // On a channel that has played, host changes go in with the block's MIDI
 // messages, as parameter changes by NRPN would, so they take their place in a
 // song tick's order. On a channel that has not played since the start, the
 // last reset or state, they are its instrument: the whole block is applied
 // again as a song's load applies it, so that values that depend on others
 // (the pitch LFO's per-oscillator rates on UnisonCount, the tables on
-// Waveform and the harmonics) are those of a song with that instrument.
+// Waveform and the harmonics) are those of a song with that instrument. A
+// host's Waveform or harmonic on a played channel also has its tables built
+// again before the block renders, as a load with that instrument would have
+// them: a song's event (and an NRPN change) of those bytes is not heard.
 void PluginEngine::applyHostValue(int index, uint8_t value, uint16_t& instruments) {
   const int channel = paramChannel(index);
   if ((played_ >> channel & 1) == 0) {
@@ -179,6 +204,9 @@ void PluginEngine::applyHostValue(int index, uint8_t value, uint16_t& instrument
   }
   if (paramIndexInBlock(index) == 0) return;  // Reserved: the engine ignores it
   midi_.changeParameter(channel, paramIndexInBlock(index), value);
+  if (shapesTables(paramIndexInBlock(index))) {
+    rebuilt_ = static_cast<uint16_t>(rebuilt_ | 1u << channel);
+  }
 }
 
 void PluginEngine::takeParameterChanges() {

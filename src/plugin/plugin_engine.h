@@ -156,6 +156,7 @@ class PluginEngine {
   bool anchored_ = false;         // the grid follows a playing timeline
   int64_t timelineNext_ = 0;      // the song frame the next call should start at
   uint16_t played_ = 0;           // channels given a note-on since the start, reset or state
+  uint16_t rebuilt_ = 0;          // channels whose tables the block's host changes reshape
 
   // Controller-driven changes for the host: written and read on the audio thread.
   struct ControllerChange {

@@ -76,6 +76,10 @@ class Synth {
   // Applies all 46 bytes of the channel's block in index order, then rebuilds
   // its wavetables.
   void applyAllParams(int channel);
+  // Builds the channel's wavetables from its current Waveform and harmonic
+  // weights, as its load does (a song's changes of them leave the tables as
+  // they are). Allocates nothing.
+  void buildTables(int channel);
 
  private:
   friend class EngineSnapshot;  // copies and restores the state kept below
