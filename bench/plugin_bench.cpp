@@ -116,13 +116,18 @@ double threadSeconds() {
 struct WorstCall {
   double worstCpu = 0;
   double worstWall = 0;
+  double totalCpu = 0;
+  int64_t calls = 0;
   template <class Call>
   void time(Call call) {
     const double cpu = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
     call();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    worstCpu = std::max(worstCpu, threadSeconds() - cpu);
+    const double used = threadSeconds() - cpu;
+    worstCpu = std::max(worstCpu, used);
+    totalCpu += used;
+    ++calls;
     worstWall = std::max(worstWall, wall.count());
   }
   void report(benchmark::State& state, uint32_t frames, double rate) const {
@@ -131,6 +136,7 @@ struct WorstCall {
     state.counters["worst_cpu_us"] = worstCpu * 1e6;
     state.counters["worst_wall_us"] = worstWall * 1e6;
     state.counters["worst_x_realtime"] = budget / worstCpu;
+    state.counters["mean_cpu_us"] = totalCpu / static_cast<double>(calls) * 1e6;
   }
 };
 
@@ -158,9 +164,10 @@ BENCHMARK(BM_Plugin_HeaviestWorstCall)
     ->Unit(benchmark::kMicrosecond);
 
 // The worst process call while states load: the heaviest load plays at
-// 48 kHz in 256-frame calls; before each call a state alternating between two
-// sets of instruments is given (parsed on this thread, as a host's main thread
-// does), so every call takes one in.
+// 48 kHz in 256-frame calls; before every fourth call a state alternating
+// between two sets of instruments is given (parsed and its tables built on
+// this thread, as on a host's main thread), and the call that takes it in
+// also starts the heaviest load's notes again (a load silences the voices).
 void BM_Plugin_StateLoadWorstCall(benchmark::State& state) {
   constexpr double rate = 48'000;
   constexpr uint32_t call = 256;
@@ -177,17 +184,35 @@ void BM_Plugin_StateLoadWorstCall(benchmark::State& state) {
   const std::string texts[2] = {instrumentsToText(a), instrumentsToText(b)};
   std::vector<float> left(call);
   std::vector<float> right(call);
-  WorstCall worst;
+  std::vector<TimedMidi> notes;
+  for (const testing::MidiAtFrame& m : *testing::songAsMidi(bench::heaviestSong(), 100)) {
+    TimedMidi e;
+    e.size = 3;
+    std::copy(m.bytes, m.bytes + 3, e.bytes);
+    notes.push_back(e);
+  }
+  WorstCall loading;
+  WorstCall playing;
   int next = 0;
+  int64_t calls = 0;
   for (auto _ : state) {
-    std::string message;
-    engine->setState(texts[next ^= 1], message);
-    worst.time([&] { output->process(left.data(), right.data(), call, nullptr, 0); });
+    const bool load = calls++ % 4 == 0;
+    if (load) {
+      std::string message;
+      engine->setState(texts[next ^= 1], message);
+    }
+    (load ? loading : playing).time([&] {
+      output->process(left.data(), right.data(), call, load ? notes.data() : nullptr,
+                      load ? static_cast<uint32_t>(notes.size()) : 0);
+    });
     benchmark::DoNotOptimize(left.data());
   }
-  worst.report(state, call, rate);
+  loading.report(state, call, rate);
+  state.counters["worst_cpu_us_other_calls"] = playing.worstCpu * 1e6;
+  state.counters["mean_cpu_us_other_calls"] =
+      playing.totalCpu / static_cast<double>(playing.calls) * 1e6;
 }
-BENCHMARK(BM_Plugin_StateLoadWorstCall)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Plugin_StateLoadWorstCall)->Iterations(800)->Unit(benchmark::kMicrosecond);
 
 // 1,024 MIDI actions in one block (note-ons, note-offs of notes begun in the
 // block, all notes off, on all sixteen channels) read and delivered to the

@@ -14,7 +14,9 @@ namespace tickwave {
 // The engine keeps its default of one render thread: the process call never
 // waits for another thread (the sound is the same with two).
 PluginEngine::PluginEngine()
-    : synth_(std::make_unique<Synth>()), pristine_(std::make_unique<EngineSnapshot>(*synth_)) {
+    : synth_(std::make_unique<Synth>()),
+      pristine_(std::make_unique<EngineSnapshot>(*synth_)),
+      slotTables_(std::make_unique<std::array<ChannelTables, channelCount>>()) {
   for (int i = 0; i < pluginParamCount; ++i) {
     values_[i].store(synth_->params[paramChannel(i)][paramIndexInBlock(i)]);
   }
@@ -225,9 +227,9 @@ void PluginEngine::takeRestoredState() {
   if (!slotFull_.load(std::memory_order_acquire)) return;
   if (slotBusy_.test_and_set(std::memory_order_acquire)) return;  // being written: next block
   synth_->params = slot_.params;
+  for (int c = 0; c < channelCount; ++c) synth_->applyAllParams(c, (*slotTables_)[c].data());
   slotFull_.store(false, std::memory_order_relaxed);
   slotBusy_.clear(std::memory_order_release);
-  for (int c = 0; c < channelCount; ++c) synth_->applyAllParams(c);
   played_ = 0;
 }
 
@@ -270,8 +272,15 @@ bool PluginEngine::setState(std::string_view text, std::string& message) {
   Instruments parsed;
   if (!instrumentsFromText(text, parsed, message)) return false;
   const std::lock_guard<std::mutex> writer(stateWriter_);
+  // Built here, not on the audio thread; the table layout they follow never
+  // changes.
+  auto tables = std::make_unique<std::array<ChannelTables, channelCount>>();
+  for (int c = 0; c < channelCount; ++c) {
+    synth_->buildTablesInto(c, parsed.params[c], (*tables)[c].data());
+  }
   while (slotBusy_.test_and_set(std::memory_order_acquire)) {
   }
+  *slotTables_ = *tables;
   slot_ = parsed;
   names_ = parsed.names;
   // The restored values are the host's values from now on; changes made

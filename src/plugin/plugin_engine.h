@@ -109,10 +109,11 @@ class PluginEngine {
   // is left. The change is already in parameter().
   bool takeControllerChange(int& index, uint8_t& value);
 
-  // From any thread but the audio thread. A restored state takes effect at the
-  // next block boundary, as a song's load: every channel's block applied
-  // again, its tables built, its voices silenced (held notes end; their
-  // note-offs change nothing).
+  // From any thread but the audio thread. The state is parsed and its tables
+  // built on the calling thread; the audio thread takes it in at the next
+  // block boundary, as a song's load: every channel's block applied again, its
+  // tables copied in, its voices silenced (held notes end; their note-offs
+  // change nothing; echoes and reverb ring on).
   std::string state() const;
   // A state that does not parse leaves the sound as it is and gives false, with
   // the first error in message.
@@ -184,6 +185,9 @@ class PluginEngine {
   std::atomic_flag slotBusy_;
   std::atomic<bool> slotFull_{false};
   Instruments slot_{};
+  // The slot's tables, built by setState on its thread.
+  using ChannelTables = std::array<float, wavetableStorage>;
+  std::unique_ptr<std::array<ChannelTables, channelCount>> slotTables_;
   std::array<InstrumentName, trackCount> names_{};  // kept for state()
 };
 
