@@ -241,6 +241,20 @@ void BM_Plugin_MidiBlockOf1024Actions(benchmark::State& state) {
 }
 BENCHMARK(BM_Plugin_MidiBlockOf1024Actions)->Unit(benchmark::kMicrosecond);
 
+// One channel's tables built again, as a host's Waveform or harmonic change on
+// a playing channel has them built before the block renders: a saw with all
+// four harmonics, the costliest shape.
+void BM_Plugin_ChannelTableBuild(benchmark::State& state) {
+  auto synth = std::make_unique<Synth>();
+  synth->params[3][1] = 1;
+  for (int i = 0; i < 4; ++i) synth->params[3][8 + i] = 127;
+  synth->applyAllParams(3);
+  WorstCall worst;
+  for (auto _ : state) worst.time([&] { synth->buildTables(3); });
+  worst.report(state, blockFrames, sampleRate);
+}
+BENCHMARK(BM_Plugin_ChannelTableBuild)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace tickwave
 
