@@ -131,6 +131,7 @@ TEST(PluginRealtime, CountingWorks) {
   EXPECT_EQ(since(before).fileOpens, 1);
 }
 
+// At every rate, with the host's timeline starting, jumping and looping.
 TEST(PluginRealtime, TheCoreAndTheResamplerNeitherAllocateNorLockNorOpenFiles) {
   for (const double rate : {44'100.0, 48'000.0, 22'050.0, 192'000.0}) {
     for (const testing::FixtureSong& song : testing::midiFixtures()) {
@@ -145,9 +146,16 @@ TEST(PluginRealtime, TheCoreAndTheResamplerNeitherAllocateNorLockNorOpenFiles) {
       const std::vector<uint8_t> params = testing::songParams(image);
       const Counts before = now();
       for (int i = 0; i < pluginParamCount; ++i) engine->setParameter(i, params[i]);
-      for (const std::vector<TimedMidi>& call : calls) {
-        output->process(left.data(), right.data(), 512, call.data(),
-                        static_cast<uint32_t>(call.size()));
+      // The host's timeline: stopped, then playing, a jump and a loop (each
+      // an anchor, the converter reset and run up to the new position).
+      int64_t songFrame = 0;
+      for (size_t i = 0; i < calls.size(); ++i) {
+        if (i == 20) songFrame = 10'013;
+        if (i == 40) songFrame = 777;
+        output->setTimeline({true, i >= 1, songFrame});
+        output->process(left.data(), right.data(), 512, calls[i].data(),
+                        static_cast<uint32_t>(calls[i].size()));
+        if (i >= 1) songFrame += 512;
       }
       const Counts counted = since(before);
       EXPECT_EQ(counted.allocations, 0) << song.name << " at " << rate << " Hz";
