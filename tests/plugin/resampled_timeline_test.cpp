@@ -107,15 +107,16 @@ std::vector<float> played(double rate, const std::vector<MidiAtFrame>& midi, con
 }
 
 // Stopped, playing elsewhere or nothing before the transport starts, in calls
-// of any size: the same samples from the start on, bit for bit, at 48 kHz and
-// 96 kHz; from song frame 0 they are those of a fresh instance given no
+// of any size: the same samples from the start on, bit for bit, at 48 kHz,
+// 96 kHz and 22.05 kHz; from song frame 0 they are those of a fresh instance given no
 // timeline (whose output is the render's, resampled and delayed: see
 // ResampledOutput.PlaysTheRenderResampledAndDelayedByTheReportedLatency), and
 // a host whose transport never plays gets that too.
 TEST(ResampledTimeline, ABounceIsTheSameWhateverTheHostRanBefore) {
-  for (const double rate : {48'000.0, 96'000.0}) {
+  for (const double rate : {48'000.0, 96'000.0, 22'050.0}) {
     const auto frames = static_cast<int64_t>(rate);
-    for (const int64_t songStart : {int64_t{0}, int64_t{1'987}, int64_t{10'013}}) {
+    // Song frame -3,001: a count-in before the song's start.
+    for (const int64_t songStart : {int64_t{0}, int64_t{1'987}, int64_t{10'013}, int64_t{-3'001}}) {
       const std::vector<MidiAtFrame> midi = notes(songStart + 3, songStart + frames - 5'000);
       const std::vector<float> expected = played(rate, midi, {.songStart = songStart}, frames);
       ASSERT_NE(firstDifference(expected, std::vector<float>(expected.size(), 0.0f)), -1);
