@@ -214,6 +214,39 @@ void BM_Plugin_StateLoadWorstCall(benchmark::State& state) {
 }
 BENCHMARK(BM_Plugin_StateLoadWorstCall)->Iterations(800)->Unit(benchmark::kMicrosecond);
 
+// The worst process call at an anchor: the heaviest load plays at 48 kHz in
+// 256-frame calls on the host's timeline, and every eighth call the transport
+// loops back (the converter restarts, reading its filter's worth of engine
+// frames again, and runs up to the new position). The notes keep sounding.
+void BM_Plugin_LoopWorstCall(benchmark::State& state) {
+  constexpr double rate = 48'000;
+  constexpr uint32_t call = 256;
+  auto engine = std::make_unique<PluginEngine>();
+  auto output = std::make_unique<ResampledOutput>(*engine);
+  startHeaviest(*engine, *output, rate, call);
+  std::vector<float> left(call);
+  std::vector<float> right(call);
+  WorstCall looping;
+  WorstCall playing;
+  int64_t calls = 0;
+  int64_t song = 0;
+  for (auto _ : state) {
+    const bool loop = calls++ % 8 == 0;
+    if (loop) song = 1'013;  // off the grid
+    (loop ? looping : playing).time([&] {
+      output->setTimeline({true, true, song});
+      output->process(left.data(), right.data(), call, nullptr, 0);
+    });
+    song += call;
+    benchmark::DoNotOptimize(left.data());
+  }
+  looping.report(state, call, rate);
+  state.counters["worst_cpu_us_other_calls"] = playing.worstCpu * 1e6;
+  state.counters["mean_cpu_us_other_calls"] =
+      playing.totalCpu / static_cast<double>(playing.calls) * 1e6;
+}
+BENCHMARK(BM_Plugin_LoopWorstCall)->Iterations(1'600)->Unit(benchmark::kMicrosecond);
+
 // 1,024 MIDI actions in one block (note-ons, note-offs of notes begun in the
 // block, all notes off, on all sixteen channels) read and delivered to the
 // engine: the MIDI work of the block, against its budget of 64 frames.
