@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "plugin/exact_float_mode.h"
+
 namespace tickwave {
 
 int resamplerType() {
@@ -55,10 +57,10 @@ ResampledOutput::~ResampledOutput() {
 void ResampledOutput::setHostRate(double hostRate) {
   hostRate = std::clamp(hostRate, minHostRate, maxHostRate);
   if (converter_) converter_ = src_delete(converter_);
-  hostPosition_ = 0;
   ratio_ = hostRate / sampleRate;
   latency_ = 0;
   lead_ = 0;
+  reset();
   if (hostRate == sampleRate) return;
   int error = 0;
   converter_ = src_callback_new(pullBlock, resamplerType(), 2, &error, this);
@@ -68,6 +70,55 @@ void ResampledOutput::setHostRate(double hostRate) {
   const double ahead = measureReadAhead(hostRate) + blockFrames;
   lead_ = static_cast<int64_t>(std::ceil(ahead / blockFrames)) * blockFrames;
   latency_ = static_cast<uint32_t>(std::llround(static_cast<double>(lead_) * ratio_));
+}
+
+void ResampledOutput::reset() {
+  if (converter_) src_reset(converter_);
+  hostPosition_ = 0;
+  hostStart_ = 0;
+  engineStart_ = 0;
+  anchored_ = false;
+  engine_.reset();
+}
+
+void ResampledOutput::setTimeline(const HostTimeline& timeline) {
+  if (!converter_ || !timeline.valid || !timeline.playing) {
+    anchored_ = false;  // the converter and the grid run on from where they are
+    engine_.setTimeline(timeline);
+    return;
+  }
+  if (anchored_ && timeline.frame == songNext_) return;
+  anchor(timeline.frame);
+}
+
+// The engine is always at a block boundary here: the converter takes whole
+// blocks. Engine song block b starts at s = 64 b <= h / ratio_, so its host
+// time s * ratio_ is at or before h: the converter starts on engine song
+// frame s - lead() (the engine's next block) as host song frame
+// round(s * ratio_) - latency(), and its first h - round(s * ratio_) frames
+// (those before h) are computed and dropped. Host song frame h + j then sounds engine
+// song time s - lead() + (h + j - round(s * ratio_)) / ratio_, which is
+// (h + j) / ratio_ - lead() within a host frame.
+void ResampledOutput::anchor(int64_t hostSongFrame) {
+  const auto block =
+      static_cast<int64_t>(std::floor(static_cast<double>(hostSongFrame) / ratio_ / blockFrames));
+  const int64_t songStart = block * blockFrames;
+  const int64_t hostSongStart = std::llround(static_cast<double>(songStart) * ratio_);
+  const int64_t dropped = std::max<int64_t>(0, hostSongFrame - hostSongStart);
+  anchored_ = true;
+  songNext_ = hostSongFrame;
+  engineStart_ = engine_.position();
+  hostStart_ = hostPosition_ - dropped;
+  songToEngine_ = engineStart_ - songStart + lead_;
+  engine_.setTimeline({true, true, songStart - lead_});
+  src_reset(converter_);
+  const ExactFloatMode mode;
+  for (int64_t left = dropped; left > 0;) {
+    const long want = std::min<long>(chunkFrames, static_cast<long>(left));
+    const long got = src_callback_read(converter_, ratio_, want, hostFrames_);
+    if (got <= 0) return;  // never expected: the engine always has frames
+    left -= got;
+  }
 }
 
 long ResampledOutput::pullBlock(void* self, float** data) {
@@ -90,20 +141,31 @@ void ResampledOutput::process(float* left, float* right, uint32_t frames, const 
 }
 
 void ResampledOutput::queueMidi(const TimedMidi& message) {
-  const int64_t hostFrame = hostPosition_ + message.frame;
   if (!converter_) {
-    engine_.queueMidi(hostFrame, message);
+    engine_.queueMidi(hostPosition_ + message.frame, message);
     return;
   }
-  engine_.queueMidi(std::llround(static_cast<double>(hostFrame) / ratio_) + lead_, message);
+  if (anchored_) {
+    const auto song = static_cast<double>(songNext_ + message.frame);
+    engine_.queueMidi(songToEngine_ + std::llround(song / ratio_), message);
+    return;
+  }
+  const auto since = static_cast<double>(hostPosition_ + message.frame - hostStart_);
+  engine_.queueMidi(engineStart_ + std::llround(since / ratio_) + lead_, message);
 }
 
 void ResampledOutput::render(float* left, float* right, uint32_t frames) {
+  const ExactFloatMode mode;  // the converter's as well as the engine's
   hostPosition_ += frames;
+  if (anchored_) songNext_ += frames;
   if (!converter_) {
     engine_.render(left, right, frames);
     return;
   }
+  convert(left, right, frames);
+}
+
+void ResampledOutput::convert(float* left, float* right, uint32_t frames) {
   for (uint32_t done = 0; done < frames;) {
     const long want = std::min<long>(chunkFrames, frames - done);
     const long got = src_callback_read(converter_, ratio_, want, hostFrames_);
