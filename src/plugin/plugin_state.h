@@ -18,6 +18,12 @@ struct Instruments {
 // (and without a name) are left out.
 std::string instrumentsToText(const Instruments& instruments);
 
+// The largest state read, in bytes. A state the plugin writes is a few
+// kilobytes (sixteen instruments); a song text pasted in is rarely over
+// 100 kB. The bound keeps a hostile state's compile to a few tens of
+// megabytes of memory inside the host, where a song text may reach 16 MiB.
+inline constexpr size_t maxStateBytes = size_t{1} << 20;
+
 // Reads the instruments of a song text (its events are ignored). On failure
 // returns false, leaves instruments as they were and puts the first error,
 // "state:line:column: message", in message.

@@ -62,8 +62,13 @@ TEST(HostileTextOnASmallStack, PluginStatesThatFailKeepTheOldSound) {
   const Parameters before = parameters(*engine);
   const std::string saved = engine->state();
 
+  // A state is held to 1 MiB, far below a song text's 16 MiB: at the bound it
+  // loads, a byte more is refused before it is compiled.
+  std::string atTheBound = good;
+  atTheBound.resize(maxStateBytes, '\n');
+  ASSERT_TRUE(engine->setState(atTheBound, message)) << message;
   std::string tooLarge = good;
-  tooLarge.resize(maxSongTextBytes + 1, '\n');
+  tooLarge.resize(maxStateBytes + 1, '\n');
   const struct {
     const char* name;
     std::string state;
@@ -71,7 +76,7 @@ TEST(HostileTextOnASmallStack, PluginStatesThatFailKeepTheOldSound) {
   } cases[] = {
       {"3,000 deep", chain(3'000), "state:" + nestingError},
       {"20,000 deep", chain(20'000), "state:" + nestingError},
-      {"too large", tooLarge, "state:1:1: the song text is 16777217 bytes"},
+      {"too large", tooLarge, "state: the state is 1048577 bytes; a state holds at most 1048576"},
       {"a parse error", "tickwave song 1\ninstrument 0\n  ChannelGai 3\nend\n",
        "state:3:3: unknown parameter \"ChannelGai\" (did you mean ChannelGain?)"},
   };
