@@ -119,5 +119,52 @@ TEST(ClapHost, ParameterEventsChangeTheSound) {
   EXPECT_EQ(testing::firstDifference(out, testing::rendered(image, 30'000)), -1);
 }
 
+// CLAP hosts need not offer the latency extension: a rate change that moves the plugin's latency
+// is then kept to the plugin, and deactivating after it does not crash.
+TEST(ClapHost, RateChangesWithoutTheHostsLatencyExtension) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId, false);
+  ASSERT_TRUE(host.loaded());
+  std::vector<float> out;
+  for (const double rate : {48'000.0, 44'100.0, 96'000.0}) {
+    ASSERT_TRUE(host.activate(rate, 512));
+    EXPECT_EQ(host.latency() == 0, rate == 44'100) << rate;
+    ASSERT_TRUE(host.process(512, out));
+    host.deactivate();
+  }
+}
+
+// A full NRPN set-up of all sixteen channels at one frame, every parameter but Reserved, four
+// controllers each: 2,880 messages in one process call, every one of which reaches the engine.
+TEST(ClapHost, NrpnSetUpOfAllChannelsAtOneFrameArrivesWhole) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 256));
+  const auto valueOf = [](int channel, int param) {
+    return static_cast<uint8_t>((defaultParams[param] + 1 + channel) % 256);
+  };
+  int controllers = 0;
+  for (int c = 0; c < 16; ++c) {
+    const auto status = static_cast<uint8_t>(0xB0 | c);
+    for (int p = 1; p < paramCount; ++p) {
+      const uint8_t value = valueOf(c, p);
+      const uint8_t messages[4][3] = {{status, 99, 0},
+                                      {status, 98, static_cast<uint8_t>(p)},
+                                      {status, 6, static_cast<uint8_t>(value >> 7)},
+                                      {status, 38, static_cast<uint8_t>(value & 127)}};
+      for (const auto& m : messages) host.midi(0, m);
+      controllers += 4;
+    }
+  }
+  ASSERT_EQ(controllers, 2'880);
+  std::vector<float> out;
+  ASSERT_TRUE(host.process(256, out));
+  for (int c = 0; c < 16; ++c) {
+    for (int p = 1; p < paramCount; ++p) {
+      ASSERT_EQ(host.parameterValue(static_cast<uint32_t>(c * paramCount + p)), valueOf(c, p))
+          << "channel " << c << ", parameter " << p;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tickwave
