@@ -18,9 +18,9 @@ namespace {
 
 using testing::BlockPlan;
 using testing::ClapHost;
-using testing::clapState;
+using testing::dpfState;
 using testing::MidiAtFrame;
-using testing::playedInClap;
+using testing::playedInHost;
 
 constexpr const char* pluginId = "org.tickwave.instrument";
 
@@ -34,7 +34,7 @@ TEST(ClapHost, PlaysFixtureSongsAsTheRendererAtSeveralBlockSizes) {
       ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
       ASSERT_TRUE(host.loaded()) << TICKWAVE_CLAP_FILE;
       ASSERT_TRUE(host.activate(44'100, 8'192));
-      EXPECT_EQ(testing::firstDifference(playedInClap(host, image, frames, plan), expected), -1)
+      EXPECT_EQ(testing::firstDifference(playedInHost(host, image, frames, plan), expected), -1)
           << song.name << ", first host block " << plan.front() << " frames";
     }
   }
@@ -47,7 +47,7 @@ TEST(ClapHost, StateSavedByOneInstanceRestoresAnother) {
   ASSERT_TRUE(first.loaded());
   ASSERT_TRUE(first.activate(44'100, 1'024));
   EXPECT_EQ(first.parameterCount(), 736u);
-  playedInClap(first, image, 1'024, {1'024});
+  playedInHost(first, image, 1'024, {1'024});
   const std::string state = first.saveState();
   EXPECT_NE(state.find("tickwave song 1"), std::string::npos) << state;
   EXPECT_NE(state.find("instrument"), std::string::npos) << state;
