@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "plugin/clap_song_play.h"
+#include "plugin/host_automation.h"
 #include "plugin/host_songs.h"
 #include "song/param_id.h"
 #include "support/song_builder.h"
@@ -123,48 +123,18 @@ TEST(ClapHost, ParameterEventsChangeTheSound) {
 // Host automation inside a block takes effect at its own frame: changes at ticks 16, 40 and 41
 // sent as parameter events at their frames, in blocks that hold several of them.
 TEST(ClapHost, ParameterEventsInsideABlockActAtTheirFrames) {
-  struct Change {
-    ParamId id;
-    uint8_t value;
-    int32_t tick;
-  };
-  const Change changes[] = {{ParamId::LowpassCutoff, 30, 16},
-                            {ParamId::ChannelPan, 0, 40},
-                            {ParamId::LowpassCutoff, 90, 41}};
-  testing::SongBuilder song;
-  song.note(2, 50, 0, 200);
-  for (const Change& c : changes) song.change(2, c.id, c.value, c.tick);
-  const std::vector<uint8_t> image = song.image();
+  const auto changes = testing::automationInsideBlocks();
+  const std::vector<uint8_t> image = testing::automatedSong(changes);
   const int64_t length = 15'000;
   const std::vector<float> expected = testing::rendered(image, length);
-  const auto notes = testing::songAsMidi(image, length / 64);
-  const auto sendChange = [](ClapHost& host, const Change& c, int64_t pos, int64_t n) {
-    const int64_t frame = c.tick * 64;
-    if (frame >= pos && frame < pos + n) {
-      host.parameter(static_cast<uint32_t>(frame - pos),
-                     2 * paramCount + static_cast<uint32_t>(c.id), c.value);
-    }
-  };
   for (const int64_t block : {4'096, 1'000, 37}) {
     ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
     ASSERT_TRUE(host.loaded());
     ASSERT_TRUE(host.activate(44'100, 4'096));
-    std::vector<float> out;
-    for (int64_t pos = 0; pos < length; pos += block) {
-      const int64_t n = std::min(block, length - pos);
-      // Notes and parameter events of the block, in frame order.
-      size_t next = 0;
-      for (const MidiAtFrame& m : *notes) {
-        if ((m.bytes[0] & 0xE0) != 0x80 || m.frame < pos || m.frame >= pos + n) continue;
-        for (; next < std::size(changes) && changes[next].tick * 64 <= m.frame; ++next) {
-          sendChange(host, changes[next], pos, n);
-        }
-        host.midi(static_cast<uint32_t>(m.frame - pos), m.bytes);
-      }
-      for (; next < std::size(changes); ++next) sendChange(host, changes[next], pos, n);
-      ASSERT_TRUE(host.process(static_cast<uint32_t>(n), out));
-    }
-    EXPECT_EQ(testing::firstDifference(out, expected), -1) << block << "-frame blocks";
+    EXPECT_EQ(testing::firstDifference(
+                  testing::playedWithAutomation(host, image, changes, length, block), expected),
+              -1)
+        << block << "-frame blocks";
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin/clap_song_play.h"
+#include "plugin/host_automation.h"
 #include "plugin/host_songs.h"
 
 namespace tickwave {
@@ -30,6 +31,24 @@ TEST(Vst3Host, PlaysFixtureSongsAsTheRendererAtSeveralBlockSizes) {
           testing::firstDifference(testing::playedInHost(host, image, frames, plan), expected), -1)
           << song.name << ", first host block " << plan.front() << " frames";
     }
+  }
+}
+
+// Parameter points inside a block take effect at their own frames, two points of one parameter
+// in one block included.
+TEST(Vst3Host, ParameterPointsInsideABlockActAtTheirFrames) {
+  const auto changes = testing::automationInsideBlocks();
+  const std::vector<uint8_t> image = testing::automatedSong(changes);
+  const int64_t length = 15'000;
+  const std::vector<float> expected = testing::rendered(image, length);
+  for (const int64_t block : {4'096, 1'000, 37}) {
+    Vst3Host host(TICKWAVE_VST3_FILE);
+    ASSERT_TRUE(host.loaded());
+    ASSERT_TRUE(host.activate(44'100, 4'096));
+    EXPECT_EQ(testing::firstDifference(
+                  testing::playedWithAutomation(host, image, changes, length, block), expected),
+              -1)
+        << block << "-frame blocks";
   }
 }
 
