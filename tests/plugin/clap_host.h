@@ -216,6 +216,14 @@ class ClapHost {
         static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
     return params ? params->count(plugin_) : 0;
   }
+  // CLAP_PARAM_IS_AUTOMATABLE and the other flags of the parameter's info.
+  clap_param_info_flags parameterFlags(uint32_t index) {
+    const auto* params =
+        static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
+    clap_param_info_t info{};
+    params->get_info(plugin_, index, &info);
+    return info.flags;
+  }
   double parameterValue(uint32_t id) {
     const auto* params =
         static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));

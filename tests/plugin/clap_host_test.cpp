@@ -11,6 +11,7 @@
 #include "plugin/clap_song_play.h"
 #include "plugin/host_automation.h"
 #include "plugin/host_songs.h"
+#include "plugin/plugin_params.h"
 #include "song/param_id.h"
 #include "support/song_builder.h"
 
@@ -120,6 +121,20 @@ TEST(ClapHost, ParameterEventsChangeTheSound) {
   EXPECT_EQ(testing::firstDifference(out, testing::rendered(image, 30'000)), -1);
 }
 
+// Hosts may automate every parameter but the wave-shape bytes of each channel.
+TEST(ClapHost, WaveShapeParametersAreNotAutomatable) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  int notAutomatable = 0;
+  for (uint32_t i = 0; i < 736; ++i) {
+    const bool automatable = (host.parameterFlags(i) & CLAP_PARAM_IS_AUTOMATABLE) != 0;
+    EXPECT_EQ(automatable, pluginParamAutomatable(static_cast<int>(i)))
+        << pluginParamName(static_cast<int>(i));
+    notAutomatable += !automatable;
+  }
+  EXPECT_EQ(notAutomatable, 16 * 5);
+}
+
 // Host automation inside a block takes effect at its own frame: changes at ticks 16, 40 and 41
 // sent as parameter events at their frames, in blocks that hold several of them.
 TEST(ClapHost, ParameterEventsInsideABlockActAtTheirFrames) {
@@ -136,6 +151,30 @@ TEST(ClapHost, ParameterEventsInsideABlockActAtTheirFrames) {
               -1)
         << block << "-frame blocks";
   }
+}
+
+// Messages beyond what the plugin holds are dropped, and the host's log says how many when the
+// plugin is deactivated (never from the audio thread): 4,096 notes a frame for 64 frames, all
+// waiting for the same engine block.
+TEST(ClapHost, DroppedMessagesAreReportedOnTheHostsLog) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 64));
+  const uint8_t note[3] = {0x90, 60, 100};
+  std::vector<float> out;
+  for (int call = 0; call < 64; ++call) {
+    for (int i = 0; i < 4'096; ++i) host.midi(0, note);
+    ASSERT_TRUE(host.process(1, out));
+  }
+  ::testing::internal::CaptureStderr();
+  host.deactivate();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("MIDI messages dropped"), std::string::npos) << log;
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(host.activate(44'100, 64));
+  ASSERT_TRUE(host.process(64, out));
+  host.deactivate();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "reported twice";
 }
 
 // CLAP hosts need not offer the latency extension: a rate change that moves the plugin's latency

@@ -274,6 +274,17 @@ class Vst3Host {
 
   uint32_t latency() { return v3_cpp_obj(processor_)->get_latency_samples(processor_); }
 
+  // V3_PARAM_CAN_AUTOMATE and the other flags of the plugin's parameter index.
+  int32_t parameterFlags(uint32_t index) {
+    v3_param_info info{};
+    const auto count =
+        static_cast<uint32_t>(v3_cpp_obj(controller_)->get_parameter_count(controller_));
+    v3_cpp_obj(controller_)
+        ->get_parameter_info(controller_, static_cast<int32_t>(count - pluginParameters + index),
+                             &info);
+    return info.flags;
+  }
+
   // The value the controller shows for the plugin's parameter index, in its range 0 to 255.
   double parameterValue(uint32_t index) {
     return v3_cpp_obj(controller_)->get_parameter_normalised(controller_, parameterId(index)) * 255;

@@ -10,6 +10,7 @@
 #include "plugin/clap_song_play.h"
 #include "plugin/host_automation.h"
 #include "plugin/host_songs.h"
+#include "plugin/plugin_params.h"
 
 namespace tickwave {
 namespace {
@@ -32,6 +33,20 @@ TEST(Vst3Host, PlaysFixtureSongsAsTheRendererAtSeveralBlockSizes) {
           << song.name << ", first host block " << plan.front() << " frames";
     }
   }
+}
+
+// Hosts may automate every parameter but the wave-shape bytes of each channel.
+TEST(Vst3Host, WaveShapeParametersAreNotAutomatable) {
+  Vst3Host host(TICKWAVE_VST3_FILE);
+  ASSERT_TRUE(host.loaded());
+  int notAutomatable = 0;
+  for (uint32_t i = 0; i < 736; ++i) {
+    const bool automatable = (host.parameterFlags(i) & V3_PARAM_CAN_AUTOMATE) != 0;
+    EXPECT_EQ(automatable, pluginParamAutomatable(static_cast<int>(i)))
+        << pluginParamName(static_cast<int>(i));
+    notAutomatable += !automatable;
+  }
+  EXPECT_EQ(notAutomatable, 16 * 5);
 }
 
 // Parameter points inside a block take effect at their own frames, two points of one parameter

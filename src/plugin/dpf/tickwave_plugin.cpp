@@ -40,10 +40,12 @@ class TickwavePlugin : public Plugin {
     Plugin::initAudioPort(input, index, port);
   }
 
-  // Whole numbers 0 to 255, one group per channel.
+  // Whole numbers 0 to 255, one group per channel; automatable but for the wave-shape bytes.
   void initParameter(uint32_t index, Parameter& parameter) override {
     const int i = static_cast<int>(index);
-    parameter.hints = kParameterIsAutomatable | kParameterIsInteger;
+    parameter.hints = tickwave::pluginParamAutomatable(i)
+                          ? kParameterIsAutomatable | kParameterIsInteger
+                          : kParameterIsInteger;
     parameter.name = tickwave::pluginParamName(i).c_str();
     parameter.shortName = std::string(tickwave::paramNames[tickwave::paramIndexInBlock(i)]).c_str();
     parameter.symbol = tickwave::pluginParamSymbol(i).c_str();
@@ -86,6 +88,7 @@ class TickwavePlugin : public Plugin {
   }
 
   void sampleRateChanged(double rate) override { rateChanged(rate); }
+  void deactivate() override { reportDropped(); }
 
   void run(const float**, float** outputs, uint32_t frames, const MidiEvent* midi,
            uint32_t midiCount) override {
@@ -99,7 +102,19 @@ class TickwavePlugin : public Plugin {
     output_->render(outputs[0], outputs[1], frames);
   }
 
+  ~TickwavePlugin() override { reportDropped(); }
+
  private:
+  // Off the audio thread, which never prints: tells the host's log how many MIDI messages the
+  // core had no room for since the last report.
+  void reportDropped() {
+    const int64_t dropped = engine_->droppedMessages();
+    if (dropped == reportedDrops_) return;
+    d_stderr2("tickwave: %lld MIDI messages dropped: more came at once than the plugin holds",
+              static_cast<long long>(dropped - reportedDrops_));
+    reportedDrops_ = dropped;
+  }
+
   void rateChanged(double rate) {
     output_->setHostRate(rate);
     setLatency(output_->latency());
@@ -107,6 +122,7 @@ class TickwavePlugin : public Plugin {
 
   std::unique_ptr<tickwave::PluginEngine> engine_;
   std::unique_ptr<tickwave::ResampledOutput> output_;
+  int64_t reportedDrops_ = 0;
 };
 
 }  // namespace
