@@ -150,6 +150,26 @@ class Lv2Instance {
     return state->restore(lilv_instance_get_handle(instance_), retrieve, &store, 0, nullptr) ==
            LV2_STATE_SUCCESS;
   }
+  // The instruments in the state the plugin saves, as a host saves a session; empty when none.
+  std::string savedInstruments() {
+    const auto* state = static_cast<const LV2_State_Interface*>(
+        lilv_instance_get_extension_data(instance_, LV2_STATE__interface));
+    if (!state) return {};
+    struct Saved {
+      LV2_URID key;
+      std::string text;
+    } saved{urids_.map("urn:tickwave:instrument#instruments"), {}};
+    const auto store = [](LV2_State_Handle handle, uint32_t key, const void* value, size_t size,
+                          uint32_t, uint32_t) -> LV2_State_Status {
+      auto* s = static_cast<Saved*>(handle);
+      if (key == s->key)
+        s->text.assign(static_cast<const char*>(value),
+                       strnlen(static_cast<const char*>(value), size));
+      return LV2_STATE_SUCCESS;
+    };
+    state->save(lilv_instance_get_handle(instance_), store, &saved, 0, nullptr);
+    return saved.text;
+  }
   size_t controlInputs() const { return controls_.size(); }
   // Control input k, in port order (the plugin's parameter k).
   void setControl(size_t k, float value) { values_[controls_[k]] = value; }
@@ -187,7 +207,7 @@ class Lv2Instance {
   float portValue(uint32_t port) const { return values_[port]; }
 
  private:
-  static constexpr uint32_t sequenceCapacity = 1 << 16;
+  static constexpr uint32_t sequenceCapacity = 131'072;  // the bundle's rsz:minimumSize
   UridMap urids_;
   LV2_URID_Map mapFeature_{};
   int32_t maxLength_ = maxBlock;
@@ -280,6 +300,40 @@ TEST_F(Lv2Host, ReportsTheResamplersLatency) {
 
 // A control port moved by the host acts as the song's parameter change at the
 // next block.
+// A full NRPN set-up of all sixteen channels at one frame (every parameter but Reserved, four
+// controllers each: 2,880 messages in one run) reaches the engine whole: the state the plugin
+// then saves holds every value.
+TEST_F(Lv2Host, NrpnSetUpOfAllChannelsAtOneFrameArrivesWhole) {
+  ASSERT_NE(plugin, nullptr);
+  Lv2Instance instance(world, plugin, 44'100);
+  ASSERT_TRUE(instance.loaded());
+  const auto valueOf = [](int channel, int param) {
+    return static_cast<uint8_t>((defaultParams[param] + 1 + channel) % 256);
+  };
+  std::vector<MidiAtFrame> setUp;
+  for (int c = 0; c < 16; ++c) {
+    const auto status = static_cast<uint8_t>(0xB0 | c);
+    for (int p = 1; p < paramCount; ++p) {
+      const uint8_t value = valueOf(c, p);
+      setUp.push_back({0, {status, 99, 0}});
+      setUp.push_back({0, {status, 98, static_cast<uint8_t>(p)}});
+      setUp.push_back({0, {status, 6, static_cast<uint8_t>(value >> 7)}});
+      setUp.push_back({0, {status, 38, static_cast<uint8_t>(value & 127)}});
+    }
+  }
+  ASSERT_EQ(setUp.size(), 2'880u);
+  std::vector<float> out;
+  instance.run(256, setUp, 0, out);
+  Instruments saved;
+  std::string message;
+  ASSERT_TRUE(instrumentsFromText(instance.savedInstruments(), saved, message)) << message;
+  for (int c = 0; c < 16; ++c) {
+    for (int p = 1; p < paramCount; ++p) {
+      ASSERT_EQ(saved.params[c][p], valueOf(c, p)) << "channel " << c << ", parameter " << p;
+    }
+  }
+}
+
 TEST_F(Lv2Host, ControlPortsChangeTheSound) {
   ASSERT_NE(plugin, nullptr);
   testing::SongBuilder song;

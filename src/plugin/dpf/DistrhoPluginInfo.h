@@ -19,6 +19,10 @@
 #define DISTRHO_PLUGIN_WANT_STATE 1
 #define DISTRHO_PLUGIN_WANT_FULL_STATE 1
 
+// The LV2 event input's buffer a host should give, in bytes (rsz:minimumSize): room for a whole
+// NRPN set-up of the sixteen channels in one run, 2,880 MIDI events of 24 bytes each (69,120).
+#define DISTRHO_PLUGIN_MINIMUM_BUFFER_SIZE 131072
+
 #define DISTRHO_PLUGIN_LV2_CATEGORY "lv2:InstrumentPlugin"
 #define DISTRHO_PLUGIN_VST3_CATEGORIES "Instrument|Synth|Stereo"
 #define DISTRHO_PLUGIN_CLAP_FEATURES "instrument", "synthesizer", "stereo"
