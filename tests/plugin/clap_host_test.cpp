@@ -11,6 +11,7 @@
 #include "plugin/clap_song_play.h"
 #include "plugin/host_automation.h"
 #include "plugin/host_songs.h"
+#include "plugin/plugin_engine.h"
 #include "plugin/plugin_params.h"
 #include "song/param_id.h"
 #include "support/song_builder.h"
@@ -128,7 +129,7 @@ TEST(ClapHost, WaveShapeParametersAreNotAutomatable) {
   int notAutomatable = 0;
   for (uint32_t i = 0; i < 736; ++i) {
     const bool automatable = (host.parameterFlags(i) & CLAP_PARAM_IS_AUTOMATABLE) != 0;
-    EXPECT_EQ(automatable, pluginParamAutomatable(static_cast<int>(i)))
+    EXPECT_EQ(automatable, PluginEngine::isAutomatable(static_cast<int>(i)))
         << pluginParamName(static_cast<int>(i));
     notAutomatable += !automatable;
   }
@@ -169,7 +170,7 @@ TEST(ClapHost, DroppedMessagesAreReportedOnTheHostsLog) {
   ::testing::internal::CaptureStderr();
   host.deactivate();
   const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("MIDI messages dropped"), std::string::npos) << log;
+  EXPECT_NE(log.find("MIDI dropped"), std::string::npos) << log;
   ::testing::internal::CaptureStderr();
   ASSERT_TRUE(host.activate(44'100, 64));
   ASSERT_TRUE(host.process(64, out));

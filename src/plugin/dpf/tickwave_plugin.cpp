@@ -43,7 +43,7 @@ class TickwavePlugin : public Plugin {
   // Whole numbers 0 to 255, one group per channel; automatable but for the wave-shape bytes.
   void initParameter(uint32_t index, Parameter& parameter) override {
     const int i = static_cast<int>(index);
-    parameter.hints = tickwave::pluginParamAutomatable(i)
+    parameter.hints = tickwave::PluginEngine::isAutomatable(i)
                           ? kParameterIsAutomatable | kParameterIsInteger
                           : kParameterIsInteger;
     parameter.name = tickwave::pluginParamName(i).c_str();
@@ -88,10 +88,14 @@ class TickwavePlugin : public Plugin {
   }
 
   void sampleRateChanged(double rate) override { rateChanged(rate); }
-  void deactivate() override { reportDropped(); }
+  // The engine comes back as at instantiation, its instruments kept.
+  void activate() override { output_->reset(); }
+  void deactivate() override { reportOverflows(); }
 
   void run(const float**, float** outputs, uint32_t frames, const MidiEvent* midi,
            uint32_t midiCount) override {
+    const TimePosition& time = getTimePosition();
+    output_->setTimeline({true, time.playing, static_cast<int64_t>(time.frame)});
     for (uint32_t i = 0; i < midiCount; ++i) {
       tickwave::TimedMidi m;
       m.frame = midi[i].frame;
@@ -100,19 +104,31 @@ class TickwavePlugin : public Plugin {
       output_->queueMidi(m);
     }
     output_->render(outputs[0], outputs[1], frames);
+    // The values MIDI controllers set become the host's too: the host then keeps, shows and
+    // saves what the engine plays.
+    int index = 0;
+    uint8_t value = 0;
+    while (engine_->takeControllerChange(index, value)) {
+      requestParameterValueChange(static_cast<uint32_t>(index), value);
+    }
   }
 
-  ~TickwavePlugin() override { reportDropped(); }
+  ~TickwavePlugin() override { reportOverflows(); }
 
  private:
-  // Off the audio thread, which never prints: tells the host's log how many MIDI messages the
-  // core had no room for since the last report.
-  void reportDropped() {
-    const int64_t dropped = engine_->droppedMessages();
-    if (dropped == reportedDrops_) return;
-    d_stderr2("tickwave: %lld MIDI messages dropped: more came at once than the plugin holds",
-              static_cast<long long>(dropped - reportedDrops_));
-    reportedDrops_ = dropped;
+  // Off the audio thread, which never prints: tells the host's log what the core had no room
+  // for since the last report.
+  void reportOverflows() {
+    const tickwave::PluginOverflows now = engine_->overflows();
+    const long long messages = now.messages - reported_.messages;
+    const long long actions = now.actions - reported_.actions;
+    const long long changes = now.controllerChanges - reported_.controllerChanges;
+    if (messages == 0 && actions == 0 && changes == 0) return;
+    d_stderr2(
+        "tickwave: MIDI dropped: %lld messages (more came at once than the plugin holds), "
+        "%lld actions (beyond a block's), %lld controller changes not passed to the host",
+        messages, actions, changes);
+    reported_ = now;
   }
 
   void rateChanged(double rate) {
@@ -122,7 +138,7 @@ class TickwavePlugin : public Plugin {
 
   std::unique_ptr<tickwave::PluginEngine> engine_;
   std::unique_ptr<tickwave::ResampledOutput> output_;
-  int64_t reportedDrops_ = 0;
+  tickwave::PluginOverflows reported_;
 };
 
 }  // namespace
