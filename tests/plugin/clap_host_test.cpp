@@ -225,5 +225,24 @@ TEST(ClapHost, NrpnSetUpOfAllChannelsAtOneFrameArrivesWhole) {
   }
 }
 
+// A host that ran the plugin for 37 frames with its transport stopped, then plays the song from
+// song position 0: the tick grid follows the song, not the plugin's first process call.
+TEST(ClapHost, PlaysFromTheSongsStartAfterAPreRollOffTheGrid) {
+  for (const testing::FixtureSong& song : testing::midiFixtures()) {
+    const std::vector<uint8_t> image = song.song.image();
+    const int64_t frames = static_cast<int64_t>(song.seconds * 44'100);
+    const std::vector<float> expected = testing::rendered(image, frames);
+    for (const BlockPlan& plan : std::vector<BlockPlan>{{64}, {37}, {512}}) {
+      ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+      ASSERT_TRUE(host.loaded());
+      ASSERT_TRUE(host.activate(44'100, 512));
+      EXPECT_EQ(testing::firstDifference(testing::playedAfterPreRoll(host, image, frames, plan, 37),
+                                         expected),
+                -1)
+          << song.name << ", host blocks of " << plan.front() << " frames";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tickwave
