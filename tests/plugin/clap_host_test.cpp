@@ -244,5 +244,27 @@ TEST(ClapHost, PlaysFromTheSongsStartAfterAPreRollOffTheGrid) {
   }
 }
 
+// A parameter a MIDI controller (NRPN) set goes to the host as an output event of that process
+// call, so the host keeps, shows and saves the value the engine plays.
+TEST(ClapHost, ControllerChangesGoToTheHostAsParameterOutputs) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 512));
+  const uint32_t cutoff = 3 * paramCount + static_cast<uint32_t>(ParamId::LowpassCutoff);
+  const uint8_t nrpn[4][3] = {{0xB3, 99, 0},
+                              {0xB3, 98, static_cast<uint8_t>(ParamId::LowpassCutoff)},
+                              {0xB3, 6, 0},
+                              {0xB3, 38, 77}};
+  for (const auto& m : nrpn) host.midi(100, m);
+  std::vector<float> out;
+  ASSERT_TRUE(host.process(512, out));
+  ASSERT_EQ(host.parameterOutputs().size(), 1u);
+  EXPECT_EQ(host.parameterOutputs()[0].id, cutoff);
+  EXPECT_EQ(host.parameterOutputs()[0].value, 77);
+  EXPECT_EQ(host.parameterValue(cutoff), 77);
+  ASSERT_TRUE(host.process(512, out));
+  EXPECT_TRUE(host.parameterOutputs().empty()) << "told twice";
+}
+
 }  // namespace
 }  // namespace tickwave

@@ -12,6 +12,7 @@
 #include "plugin/host_songs.h"
 #include "plugin/plugin_engine.h"
 #include "plugin/plugin_params.h"
+#include "song/param_id.h"
 
 namespace tickwave {
 namespace {
@@ -85,6 +86,25 @@ TEST(Vst3Host, PlaysFromTheSongsStartAfterAPreRollOffTheGrid) {
           << song.name << ", host blocks of " << plan.front() << " frames";
     }
   }
+}
+
+// A parameter a MIDI controller (NRPN) set goes to the host as an output parameter change of
+// that process call.
+TEST(Vst3Host, ControllerChangesGoToTheHostAsOutputChanges) {
+  Vst3Host host(TICKWAVE_VST3_FILE);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 512));
+  const uint32_t cutoff = 3 * paramCount + static_cast<uint32_t>(ParamId::LowpassCutoff);
+  const uint8_t nrpn[4][3] = {{0xB3, 99, 0},
+                              {0xB3, 98, static_cast<uint8_t>(ParamId::LowpassCutoff)},
+                              {0xB3, 6, 0},
+                              {0xB3, 38, 77}};
+  for (const auto& m : nrpn) host.midi(100, m);
+  std::vector<float> out;
+  ASSERT_TRUE(host.process(512, out));
+  EXPECT_NEAR(host.parameterOutput(cutoff), 77, 1e-9);
+  ASSERT_TRUE(host.process(512, out));
+  EXPECT_EQ(host.parameterOutput(cutoff), -1) << "told twice";
 }
 
 }  // namespace
