@@ -9,6 +9,7 @@
 #include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
 #include <lv2/state/state.h>
+#include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 #include <lv2/worker/worker.h>
 
@@ -174,6 +175,14 @@ class Lv2Instance {
   // Control input k, in port order (the plugin's parameter k).
   void setControl(size_t k, float value) { values_[controls_[k]] = value; }
 
+  // A time:Position object at the start of the next run, as hosts send one when their transport
+  // starts, stops or moves: the song position in frames, and speed 1 (playing) or 0.
+  void position(bool playing, int64_t frame) {
+    positionPending_ = true;
+    playing_ = playing;
+    positionFrame_ = frame;
+  }
+
   // One run of frames frames with the messages at their frames, appended to out.
   void run(uint32_t frames, const std::vector<MidiAtFrame>& midi, int64_t from,
            std::vector<float>& out) {
@@ -181,6 +190,27 @@ class Lv2Instance {
     sequence->atom.type = sequenceType_;
     sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
     sequence->body = {0, 0};
+    if (positionPending_) {
+      struct {
+        LV2_Atom_Event event;
+        LV2_Atom_Object_Body object;
+        LV2_Atom_Property_Body frameKey;
+        int64_t frame;
+        LV2_Atom_Property_Body speedKey;
+        float speed;
+        uint32_t padding;
+      } p{};
+      p.event.time.frames = 0;
+      p.event.body = {static_cast<uint32_t>(sizeof p - sizeof(LV2_Atom_Event)),
+                      urids_.map(LV2_ATOM__Object)};
+      p.object = {0, urids_.map(LV2_TIME__Position)};
+      p.frameKey = {urids_.map(LV2_TIME__frame), 0, {sizeof(int64_t), urids_.map(LV2_ATOM__Long)}};
+      p.frame = positionFrame_;
+      p.speedKey = {urids_.map(LV2_TIME__speed), 0, {sizeof(float), urids_.map(LV2_ATOM__Float)}};
+      p.speed = playing_ ? 1.0f : 0.0f;
+      lv2_atom_sequence_append_event(sequence, sequenceCapacity, &p.event);
+      positionPending_ = false;
+    }
     for (const MidiAtFrame& m : midi) {
       struct {
         LV2_Atom_Event event;
@@ -221,6 +251,9 @@ class Lv2Instance {
   std::vector<float> audioOut_[2];
   int outputs_ = 0;
   bool outputAtom_ = false;
+  bool positionPending_ = false;
+  bool playing_ = false;
+  int64_t positionFrame_ = 0;
   std::vector<uint8_t> sequenceIn_ = std::vector<uint8_t>(sequenceCapacity);
   std::vector<uint8_t> sequenceOut_ = std::vector<uint8_t>(sequenceCapacity);
 };
@@ -271,6 +304,38 @@ TEST_F(Lv2Host, PlaysFixtureSongsAsTheRendererAtSeveralBlockSizes) {
       }
       EXPECT_EQ(testing::firstDifference(out, expected), -1)
           << song.name << ", first host block " << plan.front() << " frames";
+    }
+  }
+}
+
+// A host that ran the plugin for 37 frames with its transport stopped, then plays the song from
+// song position 0 (time:Position objects): the tick grid follows the song.
+TEST_F(Lv2Host, PlaysFromTheSongsStartAfterAPreRollOffTheGrid) {
+  ASSERT_NE(plugin, nullptr);
+  for (const testing::FixtureSong& song : testing::midiFixtures()) {
+    const std::vector<uint8_t> image = song.song.image();
+    const int64_t frames = static_cast<int64_t>(song.seconds * 44'100);
+    const auto midi = testing::songAsMidi(image, frames / 64 + 1);
+    const std::vector<float> expected = testing::rendered(image, frames);
+    for (const uint32_t block : {64u, 37u, 512u}) {
+      Lv2Instance instance(world, plugin, 44'100);
+      ASSERT_TRUE(instance.loaded());
+      ASSERT_TRUE(instance.restoreInstruments(testing::instrumentsText(image)));
+      std::vector<float> out;
+      instance.position(false, 0);
+      instance.run(37, {}, 0, out);
+      out.clear();
+      instance.position(true, 0);
+      size_t next = 0;
+      for (int64_t pos = 0; pos < frames; pos += block) {
+        const auto n = static_cast<uint32_t>(std::min<int64_t>(block, frames - pos));
+        std::vector<MidiAtFrame> events;
+        for (; next < midi->size() && (*midi)[next].frame < pos + n; ++next)
+          events.push_back((*midi)[next]);
+        instance.run(n, events, pos, out);
+      }
+      EXPECT_EQ(testing::firstDifference(out, expected), -1)
+          << song.name << ", host blocks of " << block << " frames";
     }
   }
 }
