@@ -143,14 +143,17 @@ TEST(ClapHost, ParameterEventsInsideABlockActAtTheirFrames) {
   const std::vector<uint8_t> image = testing::automatedSong(changes);
   const int64_t length = 15'000;
   const std::vector<float> expected = testing::rendered(image, length);
-  for (const int64_t block : {4'096, 1'000, 37}) {
-    ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
-    ASSERT_TRUE(host.loaded());
-    ASSERT_TRUE(host.activate(44'100, 4'096));
-    EXPECT_EQ(testing::firstDifference(
-                  testing::playedWithAutomation(host, image, changes, length, block), expected),
-              -1)
-        << block << "-frame blocks";
+  for (const bool playing : {false, true}) {
+    for (const int64_t block : {4'096, 1'000, 37}) {
+      ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+      ASSERT_TRUE(host.loaded());
+      ASSERT_TRUE(host.activate(44'100, 4'096));
+      if (playing) host.transport(true, 0);  // each part of a split block at its song frame
+      EXPECT_EQ(testing::firstDifference(
+                    testing::playedWithAutomation(host, image, changes, length, block), expected),
+                -1)
+          << block << "-frame blocks" << (playing ? ", transport playing" : "");
+    }
   }
 }
 
