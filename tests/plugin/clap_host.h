@@ -93,6 +93,10 @@ class ClapHost {
     active_ = plugin_->activate(plugin_, rate, 1, maxFrames) && plugin_->start_processing(plugin_);
     return active_;
   }
+  // CLAP's reset, on the audio thread between two process calls.
+  void reset() {
+    plugin_->reset(plugin_);
+  }
   void deactivate() {
     if (!active_) return;
     plugin_->stop_processing(plugin_);

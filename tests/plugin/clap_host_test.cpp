@@ -181,6 +181,24 @@ TEST(ClapHost, DroppedMessagesAreReportedOnTheHostsLog) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "reported twice";
 }
 
+// CLAP's reset silences the plugin as at its creation, its instruments kept: a song played after
+// a reset that cut a held note, an echo and the reverb equals the render, from the reset on.
+TEST(ClapHost, ResetSilencesThePluginAndKeepsItsInstruments) {
+  const testing::FixtureSong song = testing::fixtureSongs()[4];
+  const std::vector<uint8_t> image = song.song.image();
+  const int64_t frames = static_cast<int64_t>(song.seconds * 44'100);
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 512));
+  std::vector<float> before = testing::playedInHost(host, image, 20'037, {512});
+  ASSERT_FALSE(before.empty());
+  host.reset();
+  const auto midi = testing::songAsMidi(image, frames / 64 + 1);
+  EXPECT_EQ(testing::firstDifference(testing::playedAfterLoad(host, *midi, frames, {512}),
+                                     testing::rendered(image, frames)),
+            -1);
+}
+
 // CLAP hosts need not offer the latency extension: a rate change that moves the plugin's latency
 // is then kept to the plugin, and deactivating after it does not crash.
 TEST(ClapHost, RateChangesWithoutTheHostsLatencyExtension) {

@@ -88,7 +88,8 @@ class TickwavePlugin : public Plugin {
   }
 
   void sampleRateChanged(double rate) override { rateChanged(rate); }
-  // The engine comes back as at instantiation, its instruments kept.
+  // The engine comes back as at instantiation, its instruments kept; also on a host's reset
+  // (CLAP), on the audio thread, where this allocates nothing.
   void activate() override { output_->reset(); }
   void deactivate() override { reportOverflows(); }
 
