@@ -3,7 +3,7 @@
 # (each says why it exists). The copy is made again whenever the source folder or a patch
 # changes. Sets DPF_ROOT_DIR, the patched folder, for the plugin and its tests.
 set(DPF_SOURCE_DIR /usr/share/dpf CACHE PATH "The DISTRHO Plugin Framework's source folder")
-file(GLOB dpf_patches ${CMAKE_CURRENT_LIST_DIR}/dpf-patches/*.patch)
+file(GLOB dpf_patches CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dpf-patches/*.patch)
 list(SORT dpf_patches)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dpf_patches})
 
