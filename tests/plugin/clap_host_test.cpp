@@ -129,7 +129,7 @@ TEST(ClapHost, WaveShapeParametersAreNotAutomatable) {
   int notAutomatable = 0;
   for (uint32_t i = 0; i < 736; ++i) {
     const bool automatable = (host.parameterFlags(i) & CLAP_PARAM_IS_AUTOMATABLE) != 0;
-    EXPECT_EQ(automatable, PluginEngine::isAutomatable(static_cast<int>(i)))
+    EXPECT_EQ(automatable, pluginParamAutomatable(static_cast<int>(i)))
         << pluginParamName(static_cast<int>(i));
     notAutomatable += !automatable;
   }

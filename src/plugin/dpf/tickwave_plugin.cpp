@@ -43,7 +43,7 @@ class TickwavePlugin : public Plugin {
   // Whole numbers 0 to 255, one group per channel; automatable but for the wave-shape bytes.
   void initParameter(uint32_t index, Parameter& parameter) override {
     const int i = static_cast<int>(index);
-    parameter.hints = tickwave::PluginEngine::isAutomatable(i)
+    parameter.hints = tickwave::pluginParamAutomatable(i)
                           ? kParameterIsAutomatable | kParameterIsInteger
                           : kParameterIsInteger;
     parameter.name = tickwave::pluginParamName(i).c_str();
