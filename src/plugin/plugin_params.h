@@ -19,6 +19,14 @@ inline int paramIndexInBlock(int index) {
   return index % paramCount;
 }
 
+// Whether a host may automate the parameter. Not the wave-shape bytes (Waveform, Harmonic1 to 4):
+// they shape the channel's wave tables, which a song builds when its instruments load, and a
+// song's changes of them during playback are not heard, so automation could not carry them.
+inline bool pluginParamAutomatable(int index) {
+  const auto id = static_cast<ParamId>(paramIndexInBlock(index));
+  return id != ParamId::Waveform && (id < ParamId::Harmonic1 || id > ParamId::Harmonic4);
+}
+
 // "Channel 3 LowpassCutoff": channels counted from 1, as MIDI counts them.
 inline std::string pluginParamName(int index) {
   return "Channel " + std::to_string(paramChannel(index) + 1) + " " +

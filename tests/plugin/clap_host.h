@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 #endif
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,8 +28,10 @@ namespace tickwave::testing {
 
 class ClapHost {
  public:
-  // Loads the file and creates the plugin with the id; loaded() says whether it worked.
-  ClapHost(const std::string& path, const char* pluginId) {
+  // Loads the file and creates the plugin with the id; loaded() says whether it worked. A host
+  // need not offer the latency extension; offersLatency false leaves it out.
+  ClapHost(const std::string& path, const char* pluginId, bool offersLatency = true)
+      : offersLatency_(offersLatency) {
 #ifdef _WIN32
     library_ = LoadLibraryA(path.c_str());
     if (!library_) return;
@@ -50,9 +53,10 @@ class ClapHost {
     host_.version = "1";
     // The latency extension: a plugin whose latency changes on activation
     // tells the host through it.
-    host_.get_extension = [](const clap_host_t*, const char* id) -> const void* {
+    host_.get_extension = [](const clap_host_t* host, const char* id) -> const void* {
       static const clap_host_latency_t latency{[](const clap_host_t*) {}};
-      return std::strcmp(id, CLAP_EXT_LATENCY) == 0 ? &latency : nullptr;
+      const bool offered = static_cast<const ClapHost*>(host->host_data)->offersLatency_;
+      return offered && std::strcmp(id, CLAP_EXT_LATENCY) == 0 ? &latency : nullptr;
     };
     host_.request_restart = [](const clap_host_t*) {};
     host_.request_process = [](const clap_host_t*) {};
@@ -65,10 +69,7 @@ class ClapHost {
   }
   ~ClapHost() {
     if (plugin_) {
-      if (active_) {
-        plugin_->stop_processing(plugin_);
-        plugin_->deactivate(plugin_);
-      }
+      deactivate();
       plugin_->destroy(plugin_);
     }
     if (entry_) entry_->deinit();
@@ -86,10 +87,30 @@ class ClapHost {
   }
 
   bool activate(double rate, uint32_t maxFrames) {
+    rate_ = rate;
     left_.resize(maxFrames);
     right_.resize(maxFrames);
     active_ = plugin_->activate(plugin_, rate, 1, maxFrames) && plugin_->start_processing(plugin_);
     return active_;
+  }
+  // CLAP's reset, on the audio thread between two process calls.
+  void reset() {
+    plugin_->reset(plugin_);
+  }
+  void deactivate() {
+    if (!active_) return;
+    plugin_->stop_processing(plugin_);
+    plugin_->deactivate(plugin_);
+    active_ = false;
+  }
+
+  // The transport of the next process calls: playing or stopped at a song position in frames
+  // (at the activation rate), given as CLAP's seconds timeline. Without a call, no transport.
+  // A playing transport moves on by each call's frames.
+  void transport(bool playing, int64_t songFrame) {
+    hasTransport_ = true;
+    playing_ = playing;
+    songFrame_ = songFrame;
   }
 
   // Events for the next process call, in frame order.
@@ -129,20 +150,36 @@ class ClapHost {
                                                           self->offsets_[index]);
     };
     clap_output_events_t outEvents{};
-    outEvents.try_push = [](const clap_output_events_t*, const clap_event_header_t*) {
+    outEvents.ctx = this;
+    outEvents.try_push = [](const clap_output_events_t* list, const clap_event_header_t* event) {
+      auto* self = static_cast<ClapHost*>(list->ctx);
+      if (event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE &&
+          self->parameterOutputs_.size() < self->parameterOutputs_.capacity()) {
+        const auto* e = reinterpret_cast<const clap_event_param_value_t*>(event);
+        self->parameterOutputs_.push_back({e->param_id, e->value});
+      }
       return true;
     };
+    parameterOutputs_.clear();
     clap_process_t process{};
     process.steady_time = steadyTime_;
     process.frames_count = frames;
     process.audio_outputs = &output;
     process.audio_outputs_count = 1;
     process.in_events = &in;
+    clap_event_transport_t transport{};
+    transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+    transport.flags =
+        CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | (playing_ ? CLAP_TRANSPORT_IS_PLAYING : 0);
+    transport.song_pos_seconds = static_cast<clap_sectime>(
+        std::llround(static_cast<double>(songFrame_) / rate_ * CLAP_SECTIME_FACTOR));
+    process.transport = hasTransport_ ? &transport : nullptr;
     process.out_events = &outEvents;
     const clap_process_status status = plugin_->process(plugin_, &process);
     events_.clear();
     offsets_.clear();
     steadyTime_ += frames;
+    if (playing_) songFrame_ += frames;
     for (uint32_t f = 0; f < frames; ++f) {
       out.push_back(left_[f]);
       out.push_back(right_[f]);
@@ -186,10 +223,28 @@ class ClapHost {
     return ext ? ext->get(plugin_) : 0;
   }
 
+  // The parameter values the plugin set itself in the last process call (output events), in
+  // their order.
+  struct ParameterOutput {
+    uint32_t id;
+    double value;
+  };
+  const std::vector<ParameterOutput>& parameterOutputs() const {
+    return parameterOutputs_;
+  }
+
   uint32_t parameterCount() {
     const auto* params =
         static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
     return params ? params->count(plugin_) : 0;
+  }
+  // CLAP_PARAM_IS_AUTOMATABLE and the other flags of the parameter's info.
+  clap_param_info_flags parameterFlags(uint32_t index) {
+    const auto* params =
+        static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
+    clap_param_info_t info{};
+    params->get_info(plugin_, index, &info);
+    return info.flags;
   }
   double parameterValue(uint32_t id) {
     const auto* params =
@@ -214,11 +269,22 @@ class ClapHost {
   const clap_plugin_entry_t* entry_ = nullptr;
   clap_host_t host_{};
   const clap_plugin_t* plugin_ = nullptr;
+  bool offersLatency_ = true;
   bool active_ = false;
+  double rate_ = 44'100;
+  bool hasTransport_ = false;
+  bool playing_ = false;
+  int64_t songFrame_ = 0;
   int64_t steadyTime_ = 0;
   std::vector<float> left_;
   std::vector<float> right_;
   std::vector<uint8_t> events_;  // events back to back, each at an 8-byte boundary
+  // Room made before any process call, which then allocates nothing.
+  std::vector<ParameterOutput> parameterOutputs_ = [] {
+    std::vector<ParameterOutput> v;
+    v.reserve(4'096);
+    return v;
+  }();
   std::vector<size_t> offsets_;
 };
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "plugin/clap_song_play.h"
+#include "plugin/host_automation.h"
 #include "plugin/host_songs.h"
+#include "plugin/plugin_engine.h"
+#include "plugin/plugin_params.h"
 #include "song/param_id.h"
 #include "support/song_builder.h"
 
@@ -18,9 +21,9 @@ namespace {
 
 using testing::BlockPlan;
 using testing::ClapHost;
-using testing::clapState;
+using testing::dpfState;
 using testing::MidiAtFrame;
-using testing::playedInClap;
+using testing::playedInHost;
 
 constexpr const char* pluginId = "org.tickwave.instrument";
 
@@ -34,7 +37,7 @@ TEST(ClapHost, PlaysFixtureSongsAsTheRendererAtSeveralBlockSizes) {
       ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
       ASSERT_TRUE(host.loaded()) << TICKWAVE_CLAP_FILE;
       ASSERT_TRUE(host.activate(44'100, 8'192));
-      EXPECT_EQ(testing::firstDifference(playedInClap(host, image, frames, plan), expected), -1)
+      EXPECT_EQ(testing::firstDifference(playedInHost(host, image, frames, plan), expected), -1)
           << song.name << ", first host block " << plan.front() << " frames";
     }
   }
@@ -47,7 +50,7 @@ TEST(ClapHost, StateSavedByOneInstanceRestoresAnother) {
   ASSERT_TRUE(first.loaded());
   ASSERT_TRUE(first.activate(44'100, 1'024));
   EXPECT_EQ(first.parameterCount(), 736u);
-  playedInClap(first, image, 1'024, {1'024});
+  playedInHost(first, image, 1'024, {1'024});
   const std::string state = first.saveState();
   EXPECT_NE(state.find("tickwave song 1"), std::string::npos) << state;
   EXPECT_NE(state.find("instrument"), std::string::npos) << state;
@@ -117,6 +120,171 @@ TEST(ClapHost, ParameterEventsChangeTheSound) {
   }
   EXPECT_EQ(host.parameterValue(2 * paramCount + static_cast<int>(ParamId::LowpassCutoff)), 30);
   EXPECT_EQ(testing::firstDifference(out, testing::rendered(image, 30'000)), -1);
+}
+
+// Hosts may automate every parameter but the wave-shape bytes of each channel.
+TEST(ClapHost, WaveShapeParametersAreNotAutomatable) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  int notAutomatable = 0;
+  for (uint32_t i = 0; i < 736; ++i) {
+    const bool automatable = (host.parameterFlags(i) & CLAP_PARAM_IS_AUTOMATABLE) != 0;
+    EXPECT_EQ(automatable, pluginParamAutomatable(static_cast<int>(i)))
+        << pluginParamName(static_cast<int>(i));
+    notAutomatable += !automatable;
+  }
+  EXPECT_EQ(notAutomatable, 16 * 5);
+}
+
+// Host automation inside a block takes effect at its own frame: changes at ticks 16, 40 and 41
+// sent as parameter events at their frames, in blocks that hold several of them.
+TEST(ClapHost, ParameterEventsInsideABlockActAtTheirFrames) {
+  const auto changes = testing::automationInsideBlocks();
+  const std::vector<uint8_t> image = testing::automatedSong(changes);
+  const int64_t length = 15'000;
+  const std::vector<float> expected = testing::rendered(image, length);
+  for (const bool playing : {false, true}) {
+    for (const int64_t block : {4'096, 1'000, 37}) {
+      ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+      ASSERT_TRUE(host.loaded());
+      ASSERT_TRUE(host.activate(44'100, 4'096));
+      if (playing) host.transport(true, 0);  // each part of a split block at its song frame
+      EXPECT_EQ(testing::firstDifference(
+                    testing::playedWithAutomation(host, image, changes, length, block), expected),
+                -1)
+          << block << "-frame blocks" << (playing ? ", transport playing" : "");
+    }
+  }
+}
+
+// Messages beyond what the plugin holds are dropped, and the host's log says how many when the
+// plugin is deactivated (never from the audio thread): 4,096 notes a frame for 64 frames, all
+// waiting for the same engine block.
+TEST(ClapHost, DroppedMessagesAreReportedOnTheHostsLog) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 64));
+  const uint8_t note[3] = {0x90, 60, 100};
+  std::vector<float> out;
+  for (int call = 0; call < 64; ++call) {
+    for (int i = 0; i < 4'096; ++i) host.midi(0, note);
+    ASSERT_TRUE(host.process(1, out));
+  }
+  ::testing::internal::CaptureStderr();
+  host.deactivate();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("MIDI dropped"), std::string::npos) << log;
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(host.activate(44'100, 64));
+  ASSERT_TRUE(host.process(64, out));
+  host.deactivate();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "reported twice";
+}
+
+// CLAP's reset silences the plugin as at its creation, its instruments kept: a song played after
+// a reset that cut a held note, an echo and the reverb equals the render, from the reset on.
+TEST(ClapHost, ResetSilencesThePluginAndKeepsItsInstruments) {
+  const testing::FixtureSong song = testing::fixtureSongs()[4];
+  const std::vector<uint8_t> image = song.song.image();
+  const int64_t frames = static_cast<int64_t>(song.seconds * 44'100);
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 512));
+  std::vector<float> before = testing::playedInHost(host, image, 20'037, {512});
+  ASSERT_FALSE(before.empty());
+  host.reset();
+  const auto midi = testing::songAsMidi(image, frames / 64 + 1);
+  EXPECT_EQ(testing::firstDifference(testing::playedAfterLoad(host, *midi, frames, {512}),
+                                     testing::rendered(image, frames)),
+            -1);
+}
+
+// CLAP hosts need not offer the latency extension: a rate change that moves the plugin's latency
+// is then kept to the plugin, and deactivating after it does not crash.
+TEST(ClapHost, RateChangesWithoutTheHostsLatencyExtension) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId, false);
+  ASSERT_TRUE(host.loaded());
+  std::vector<float> out;
+  for (const double rate : {48'000.0, 44'100.0, 96'000.0}) {
+    ASSERT_TRUE(host.activate(rate, 512));
+    EXPECT_EQ(host.latency() == 0, rate == 44'100) << rate;
+    ASSERT_TRUE(host.process(512, out));
+    host.deactivate();
+  }
+}
+
+// A full NRPN set-up of all sixteen channels at one frame, every parameter but Reserved, four
+// controllers each: 2,880 messages in one process call, every one of which reaches the engine.
+TEST(ClapHost, NrpnSetUpOfAllChannelsAtOneFrameArrivesWhole) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 256));
+  const auto valueOf = [](int channel, int param) {
+    return static_cast<uint8_t>((defaultParams[param] + 1 + channel) % 256);
+  };
+  int controllers = 0;
+  for (int c = 0; c < 16; ++c) {
+    const auto status = static_cast<uint8_t>(0xB0 | c);
+    for (int p = 1; p < paramCount; ++p) {
+      const uint8_t value = valueOf(c, p);
+      const uint8_t messages[4][3] = {{status, 99, 0},
+                                      {status, 98, static_cast<uint8_t>(p)},
+                                      {status, 6, static_cast<uint8_t>(value >> 7)},
+                                      {status, 38, static_cast<uint8_t>(value & 127)}};
+      for (const auto& m : messages) host.midi(0, m);
+      controllers += 4;
+    }
+  }
+  ASSERT_EQ(controllers, 2'880);
+  std::vector<float> out;
+  ASSERT_TRUE(host.process(256, out));
+  for (int c = 0; c < 16; ++c) {
+    for (int p = 1; p < paramCount; ++p) {
+      ASSERT_EQ(host.parameterValue(static_cast<uint32_t>(c * paramCount + p)), valueOf(c, p))
+          << "channel " << c << ", parameter " << p;
+    }
+  }
+}
+
+// A host that ran the plugin for 37 frames with its transport stopped, then plays the song from
+// song position 0: the tick grid follows the song, not the plugin's first process call.
+TEST(ClapHost, PlaysFromTheSongsStartAfterAPreRollOffTheGrid) {
+  for (const testing::FixtureSong& song : testing::midiFixtures()) {
+    const std::vector<uint8_t> image = song.song.image();
+    const int64_t frames = static_cast<int64_t>(song.seconds * 44'100);
+    const std::vector<float> expected = testing::rendered(image, frames);
+    for (const BlockPlan& plan : std::vector<BlockPlan>{{64}, {37}, {512}}) {
+      ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+      ASSERT_TRUE(host.loaded());
+      ASSERT_TRUE(host.activate(44'100, 512));
+      EXPECT_EQ(testing::firstDifference(testing::playedAfterPreRoll(host, image, frames, plan, 37),
+                                         expected),
+                -1)
+          << song.name << ", host blocks of " << plan.front() << " frames";
+    }
+  }
+}
+
+// A parameter a MIDI controller (NRPN) set goes to the host as an output event of that process
+// call, so the host keeps, shows and saves the value the engine plays.
+TEST(ClapHost, ControllerChangesGoToTheHostAsParameterOutputs) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 512));
+  const uint32_t cutoff = 3 * paramCount + static_cast<uint32_t>(ParamId::LowpassCutoff);
+  const uint8_t nrpn[4][3] = {{0xB3, 99, 0},
+                              {0xB3, 98, static_cast<uint8_t>(ParamId::LowpassCutoff)},
+                              {0xB3, 6, 0},
+                              {0xB3, 38, 77}};
+  for (const auto& m : nrpn) host.midi(100, m);
+  std::vector<float> out;
+  ASSERT_TRUE(host.process(512, out));
+  ASSERT_EQ(host.parameterOutputs().size(), 1u);
+  EXPECT_EQ(host.parameterOutputs()[0].id, cutoff);
+  EXPECT_EQ(host.parameterOutputs()[0].value, 77);
+  EXPECT_EQ(host.parameterValue(cutoff), 77);
+  ASSERT_TRUE(host.process(512, out));
+  EXPECT_TRUE(host.parameterOutputs().empty()) << "told twice";
 }
 
 }  // namespace
