@@ -91,6 +91,29 @@ std::string formatTime(double secondsIn) {
   return text;
 }
 
+std::string formatPreciseTime(double secondsIn) {
+  const auto millis = std::llround(secondsIn * 1000);
+  char text[40];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", millis / 60'000, millis / 1000 % 60,
+                millis % 1000);
+  return text;
+}
+
+std::string formatBarBeatRow(int64_t tick, const SongTiming& timing) {
+  const int64_t row = timing.tempo.rowAt(tick);
+  const int64_t bar =
+      row >= 0 ? row / timing.rowsPerBar : -((-row + timing.rowsPerBar - 1) / timing.rowsPerBar);
+  const int64_t inBar = row - bar * timing.rowsPerBar;
+  return std::to_string(bar + 1) + "." + std::to_string(inBar / timing.rowsPerBeat() + 1) + "." +
+         std::to_string(inBar % timing.rowsPerBeat() + 1);
+}
+
+std::string describeFrame(int64_t frame, const SongTiming& timing) {
+  const std::string time = formatPreciseTime(static_cast<double>(frame) / sampleRate);
+  if (!timing.hasRows()) return time;
+  return "bar " + formatBarBeatRow(frame / blockFrames, timing) + " (" + time + ")";
+}
+
 std::string describeTick(int64_t tick, const SongTiming& timing) {
   std::string text = "tick " + std::to_string(tick);
   if (timing.hasRows()) text += ", bar " + formatBarBeat(timing.barBeatAt(tick));

@@ -13,6 +13,7 @@
 #include "tools/channel_options.h"
 #include "tools/commands.h"
 #include "tools/float_render.h"
+#include "tools/level_meter.h"
 #include "tools/reference_render.h"
 #include "tools/solo_mute.h"
 #include "tools/song_range.h"
@@ -33,6 +34,13 @@ struct RenderOptions {
   bool floatSamples = false;  // 32-bit float at the plugin's level instead of 16-bit
   bool reference = false;     // the plain reference engine, for speed measurements
 };
+
+// The one summary of a render on standard output, and the clip warning.
+void reportLevels(const SongSource& source, const Levels& levels) {
+  std::printf("%s: %s\n", source.name.c_str(), describeLevels(levels, source.timing).c_str());
+  const std::string clips = clipWarning(levels, source.timing);
+  if (!clips.empty()) std::fprintf(stderr, "%s: warning: %s\n", source.name.c_str(), clips.c_str());
+}
 
 int runRender(const RenderOptions& options) {
   const std::optional<int> format = audioFileFormat(options.output);
@@ -81,7 +89,12 @@ int runRender(const RenderOptions& options) {
     return failed.empty() ? 0 : 1;
   }
   SongPlayback playback(source->image, *range, options.channels.heard(), options.threads, false);
-  return writeAudioFile(options.output, playback, frames, source->name, "render");
+  LevelMeter meter(range->from);
+  const int status =
+      writeAudioFile(options.output, playback, frames, source->name, "render", &meter);
+  if (status != 0) return status;
+  reportLevels(*source, meter.levels());
+  return 0;
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 #include "tools/song_source.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "assets.h"
+#include "compose/compiled_song.h"
 #include "song/song_reader.h"
-#include "songtext/song_compiler.h"
+#include "songtext/file_bytes.h"
 #include "songtext/song_image_codec.h"
 #include "songtext/song_text_format.h"
 #include "songtext/song_warnings.h"
@@ -21,22 +20,15 @@ std::optional<SongSource> loadSongSource(const std::string& path, std::string& e
     source.image.assign(builtinSong, builtinSong + builtinSong_size);
   } else {
     source.name = path;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      error = path + ": cannot open the file";
-      return std::nullopt;
-    }
-    source.image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-      error = path + ": cannot read the file";
-      return std::nullopt;
-    }
+    std::string bytes;
+    if (!readFileBytes(path, bytes, error)) return std::nullopt;
+    source.image.assign(bytes.begin(), bytes.end());
   }
-  const bool text = isSongText(source.image.data(), source.image.size());
-  if (text) {
+  if (isSongText(source.image.data(), source.image.size())) {
     const std::string_view chars(reinterpret_cast<const char*>(source.image.data()),
                                  source.image.size());
-    const CompileResult result = compileSongText(chars, source.name);
+    CompiledSong compiled = compileSongImage(chars, source.name);
+    const CompileResult& result = compiled.result;
     if (!result.ok()) {
       // One line: the first error, which names the file, line and column.
       error = result.errors[0].toString();
@@ -48,19 +40,22 @@ std::optional<SongSource> loadSongSource(const std::string& path, std::string& e
     }
     for (const CompileError& w : result.warnings)
       std::fprintf(stderr, "%s\n", w.toString().c_str());
-    source.image = encodeSongImage(result.song);
+    if (!compiled.ok()) {
+      error = source.name + ": " + compiled.imageProblem;
+      return std::nullopt;
+    }
+    source.image = std::move(compiled.image);
     source.timing = result.timing;
+    return source;
   }
   const std::string problem = checkSongImage(source.image.data(), source.image.size());
   if (!problem.empty()) {
     error = source.name + ": " + problem;
     return std::nullopt;
   }
-  if (!text) {
-    const SongData song = decodeSongImage(source.image.data(), source.image.size());
-    for (const std::string& w : findImageWarnings(song))
-      std::fprintf(stderr, "%s: %s\n", source.name.c_str(), w.c_str());
-  }
+  const SongData song = decodeSongImage(source.image.data(), source.image.size());
+  for (const std::string& w : findImageWarnings(song))
+    std::fprintf(stderr, "%s: %s\n", source.name.c_str(), w.c_str());
   return source;
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "compose/compiled_song.h"
 #include "songtext/file_bytes.h"
-#include "songtext/song_compiler.h"
 #include "songtext/song_decompiler.h"
 #include "songtext/song_image_codec.h"
 #include "tools/commands.h"
@@ -28,11 +28,18 @@ int runCompile(const CompileOptions& options) {
     std::fprintf(stderr, "tickwave compile: %s\n", error.c_str());
     return 1;
   }
-  const CompileResult result = compileSongText(text, options.song);
-  for (const CompileError& e : result.errors) std::fprintf(stderr, "%s\n", e.toString().c_str());
-  for (const CompileError& w : result.warnings) std::fprintf(stderr, "%s\n", w.toString().c_str());
-  if (!result.ok()) return 1;
-  const std::vector<uint8_t> image = encodeSongImage(result.song);
+  const CompiledSong compiled = compileSongImage(text, options.song);
+  for (const CompileError& e : compiled.result.errors)
+    std::fprintf(stderr, "%s\n", e.toString().c_str());
+  for (const CompileError& w : compiled.result.warnings)
+    std::fprintf(stderr, "%s\n", w.toString().c_str());
+  if (!compiled.result.ok()) return 1;
+  if (!compiled.ok()) {
+    std::fprintf(stderr, "tickwave compile: %s: %s\n", options.song.c_str(),
+                 compiled.imageProblem.c_str());
+    return 1;
+  }
+  const std::vector<uint8_t>& image = compiled.image;
   if (!writeFileBytes(options.output, std::string(image.begin(), image.end()), error)) {
     std::fprintf(stderr, "tickwave compile: %s\n", error.c_str());
     return 1;

@@ -1,0 +1,122 @@
+// Mixing as a composer meets it on the command line: the level report of a
+// render, the clip warning, and the messages of an output that cannot be written.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/command_line_test.h"
+
+namespace tickwave {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Outcome;
+
+class Mixing : public testing::CommandLineTest {};
+
+std::vector<short> readAudio(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return {};
+  std::vector<short> samples(static_cast<size_t>(info.frames) * info.channels);
+  sf_readf_short(file, samples.data(), info.frames);
+  sf_close(file);
+  return samples;
+}
+
+// A saw at the loudest gain from row 5 (bar 1, beat 2, its row 2) at 81 ticks
+// a row: it clips from its first ticks on.
+constexpr const char* clippingSong =
+    "tickwave song 1\n"
+    "tempo 81 ticks per row\n"
+    "instrument 0 loud\n"
+    "  Waveform 1  ChannelGain 255  FilterEnvAttack 0\n"
+    "end\n"
+    "track 0\n"
+    "  . . . . . C-4:4\n"
+    "end\n";
+
+std::string format(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+TEST_F(Mixing, RenderReportsLevelsAndWarnsOfClippedSamplesWhereTheyAre) {
+  write("clip.twsong", clippingSong);
+  const Outcome r = run("render clip.twsong --seconds 1 -o clip.wav");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The file's own samples: the clipped ones sit at the 16-bit limits.
+  const std::vector<short> samples = readAudio(dir / "clip.wav");
+  ASSERT_EQ(samples.size(), 2u * 44'100);
+  size_t clipped = 0;
+  size_t first = samples.size();
+  int peak = 0;
+  double squares = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const int s = samples[i];
+    if (s == 32767 || s == -32768) {
+      ++clipped;
+      first = std::min(first, i);
+    }
+    peak = std::max(peak, std::abs(s));
+    squares += static_cast<double>(s) * s;
+  }
+  ASSERT_GT(clipped, 0u);
+  const double firstSeconds = static_cast<double>(first / 2) / 44'100;
+  const std::string position = "bar 1.2.2 (0:00." + format("%03.0f", firstSeconds * 1000) + ")";
+  // Row 5 starts at 5 × 81 × 64 frames: 0.588 s; the saw clips within the row.
+  EXPECT_GE(firstSeconds, 5 * 81 * 64 / 44'100.0);
+  EXPECT_LT(firstSeconds, 6 * 81 * 64 / 44'100.0);
+  EXPECT_EQ(r.err, "clip.twsong: warning: " + std::to_string(clipped) +
+                       " samples clipped, first at " + position + "\n");
+  const std::string rms =
+      format("%+.1f",
+             10 * std::log10(squares / static_cast<double>(samples.size()) / (32768.0 * 32768.0)));
+  EXPECT_NE(r.out.find("clip.twsong: length 0:01.000, sample peak " +
+                       format("%+.1f", 20 * std::log10(peak / 32768.0)) + " dBFS, true peak "),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(", RMS " + rms + " dBFS, " + std::to_string(clipped) +
+                       " samples clipped (first at " + position),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(Mixing, AQuietRenderReportsItsLoudnessAndNothingClipped) {
+  write(
+      "quiet.twsong",
+      "tickwave song 1\ntempo 128 bpm\ninstrument 0\n  Waveform 1\nend\ntrack 0\n  A-3:16\nend\n");
+  const Outcome r = run("render quiet.twsong --seconds 3 -o quiet.wav");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // A saw measured at about −26 dBFS peak (docs/sound-design.md): its loudness
+  // lies some dB below, and it does not clip.
+  EXPECT_NE(r.out.find(", nothing clipped\n"), std::string::npos) << r.out;
+  const size_t lufs = r.out.find(" LUFS");
+  ASSERT_NE(lufs, std::string::npos);
+  const double loudness = std::stod(r.out.substr(r.out.rfind(", ", lufs) + 2));
+  EXPECT_LT(loudness, -26);
+  EXPECT_GT(loudness, -45);
+}
+
+// A write that fails midway names the file and the system's reason, read
+// while the file was still open.
+TEST_F(Mixing, AFullDeviceGivesTheSystemsReason) {
+  write("one.twsong", "tickwave song 1\ntempo 128 bpm\ntrack 0\n  C-4\nend\n");
+  fs::create_symlink("/dev/full", dir / "full.wav");
+  for (const std::string flags : {"", " --float", " --reference"}) {
+    const Outcome r = run("render one.twsong --seconds 1 -o full.wav" + flags);
+    EXPECT_EQ(r.status, 1) << flags;
+    EXPECT_NE(r.err.find("tickwave render: full.wav: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << flags << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace tickwave
