@@ -10,6 +10,7 @@
 #include "songtext/song_image_codec.h"
 #include "tools/commands.h"
 #include "tools/song_source.h"
+#include "tools/values_in_units.h"
 
 namespace tickwave {
 
@@ -19,6 +20,7 @@ struct CompileOptions {
   std::string song;
   std::string output;
   bool eventLists = false;  // decompile: every stream event by event
+  bool units = false;       // decompile: values in their units
 };
 
 int runCompile(const CompileOptions& options) {
@@ -55,8 +57,9 @@ int runDecompile(const CompileOptions& options) {
     return 1;
   }
   const SongData song = decodeSongImage(source->image.data(), source->image.size());
-  const std::string text =
-      options.eventLists ? decompileSongAsEventLists(song) : decompileSong(song);
+  const std::string text = options.eventLists ? decompileSongAsEventLists(song)
+                           : options.units    ? decompileSongInUnits(song)
+                                              : decompileSong(song);
   if (options.output.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -86,6 +89,9 @@ void addSongTextCommands(CLI::App& app) {
                   "Text file to write; standard output when omitted");
   cmd->add_flag("--event-lists", decompile->eventLists,
                 "List every stream event by event instead of writing notes and patterns");
+  cmd->add_flag("--units", decompile->units,
+                "Write parameter values in their units (-5.8 dB, 1.27 kHz, 170 ms, saw) where "
+                "they read back to the same byte");
   cmd->callback([decompile] { throw CLI::RuntimeError(runDecompile(*decompile)); });
 }
 

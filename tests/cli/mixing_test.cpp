@@ -118,5 +118,29 @@ TEST_F(Mixing, AFullDeviceGivesTheSystemsReason) {
   }
 }
 
+// decompile --units writes values in units that compile back to the same image:
+// the built-in song, and a song whose delay times count samples (DelaySync 0)
+// and whose track sets values.
+TEST_F(Mixing, DecompileInUnitsCompilesBackToTheSameImage) {
+  write("delays.twsong",
+        "tickwave song 1\ntempo 128 bpm\ninstrument 0\n  DelaySync 0  DelayTimeLeft 9"
+        "  ChannelGain 40  Waveform 7  Noise 1\nend\ntrack 0\n  C-4 set LowpassCutoff 40"
+        " set ChannelPan 127\nend\n");
+  ASSERT_EQ(run("decompile -o builtin.twsong").status, 0);
+  for (const std::string song : {"builtin.twsong", "delays.twsong"}) {
+    ASSERT_EQ(run("compile " + song + " -o bytes.bin").status, 0);
+    const Outcome units = run("decompile --units " + song + " -o units.twsong");
+    ASSERT_EQ(units.status, 0) << units.err;
+    ASSERT_EQ(run("compile units.twsong -o units.bin").status, 0);
+    EXPECT_EQ(read(dir / "units.bin"), read(dir / "bytes.bin")) << song;
+    EXPECT_NE(read(dir / "units.twsong").find(" dB"), std::string::npos) << song;
+  }
+  const std::string delays = read(dir / "units.twsong");
+  EXPECT_NE(delays.find("DelayTimeLeft 204 ms"), std::string::npos) << delays;  // 9,000 samples
+  EXPECT_NE(delays.find("Waveform 7"), std::string::npos) << delays;  // "silent" would read 3
+  EXPECT_NE(delays.find("set LowpassCutoff 2.53 kHz"), std::string::npos) << delays;
+  EXPECT_NE(delays.find("set ChannelPan 100.0% L"), std::string::npos) << delays;
+}
+
 }  // namespace
 }  // namespace tickwave
