@@ -154,4 +154,10 @@ std::string clipWarning(const Levels& levels, const SongTiming& timing) {
          describeFrame(levels.firstClipFrames.front(), timing);
 }
 
+void printLevelReport(const std::string& name, const Levels& levels, const SongTiming& timing) {
+  std::printf("%s: %s\n", name.c_str(), describeLevels(levels, timing).c_str());
+  const std::string clips = clipWarning(levels, timing);
+  if (!clips.empty()) std::fprintf(stderr, "%s: warning: %s\n", name.c_str(), clips.c_str());
+}
+
 }  // namespace tickwave

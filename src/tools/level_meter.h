@@ -65,6 +65,10 @@ std::string describeLevels(const Levels& levels, const SongTiming& timing);
 // "2 samples clipped, first at bar 16.2.3 (0:28.694)"; empty when none clipped.
 std::string clipWarning(const Levels& levels, const SongTiming& timing);
 
+// Prints "NAME: length ..., sample peak ..." on standard output and, when
+// samples clipped, "NAME: warning: N samples clipped, first at ..." on standard error.
+void printLevelReport(const std::string& name, const Levels& levels, const SongTiming& timing);
+
 // A level in dB with one decimal and its sign: "+0.1", "-13.9", "-inf".
 std::string formatDb(double db);
 

@@ -142,5 +142,50 @@ TEST_F(Mixing, DecompileInUnitsCompilesBackToTheSameImage) {
   EXPECT_NE(delays.find("set ChannelPan 100.0% L"), std::string::npos) << delays;
 }
 
+// Three channels with reverb sends and an echo, and a fourth without notes.
+constexpr const char* bandSong =
+    "tickwave song 1\n"
+    "tempo 128 bpm\n"
+    "instrument 0 \"Lead Synth\"\n  Waveform saw  ReverbSend -6 dB  DelayTimeLeft 3\n"
+    "  DelayFeedbackLeft 60\nend\n"
+    "instrument 1 bass preset bass\nend\n"
+    "instrument 2 hat preset closed-hat\n  ReverbSend -3 dB\nend\n"
+    "instrument 3 silent\nend\n"
+    "track 0\n  C-4:4 E-4:4 G-4:8\nend\n"
+    "track 1\n  C-2:8 G-1:8\nend\n"
+    "track 2\n  C-9 . C-9 . C-9 . C-9 .\nend\n"
+    "track 3\n  at 0 set ChannelGain 40\nend\n";
+
+// Each stem is exactly the solo render of its channel, and the stems add up to
+// the mix within one step of the 16-bit scale a stem, plus one for the mix
+// (each of them truncates toward zero by itself).
+TEST_F(Mixing, StemsAreTheSolosAndAddUpToTheMix) {
+  write("band.twsong", bandSong);
+  const Outcome r = run("render band.twsong --to 0:03 -o mix.wav --stems stems");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("band.twsong: 3 stems in stems\n"), std::string::npos) << r.out;
+  const std::vector<std::string> names = {"00-lead-synth.wav", "01-bass.wav", "02-hat.wav"};
+  std::vector<std::vector<short>> stems;
+  for (size_t c = 0; c < names.size(); ++c) {
+    ASSERT_TRUE(fs::exists(dir / "stems" / names[c])) << names[c];
+    const Outcome solo =
+        run("render band.twsong --to 0:03 --solo " + std::to_string(c) + " -o solo.wav");
+    ASSERT_EQ(solo.status, 0) << solo.err;
+    EXPECT_EQ(read(dir / "stems" / names[c]), read(dir / "solo.wav")) << names[c];
+    stems.push_back(readAudio(dir / "stems" / names[c]));
+  }
+  EXPECT_FALSE(fs::exists(dir / "stems" / "03-silent.wav"));
+  ASSERT_EQ(run("render band.twsong --to 0:03 -o plain.wav").status, 0);
+  EXPECT_EQ(read(dir / "mix.wav"), read(dir / "plain.wav"));
+  const std::vector<short> mix = readAudio(dir / "mix.wav");
+  int worst = 0;
+  for (size_t i = 0; i < mix.size(); ++i) {
+    int sum = 0;
+    for (const auto& stem : stems) sum += stem[i];
+    worst = std::max(worst, std::abs(sum - mix[i]));
+  }
+  EXPECT_LE(worst, static_cast<int>(stems.size()));
+}
+
 }  // namespace
 }  // namespace tickwave
