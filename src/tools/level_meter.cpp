@@ -84,10 +84,19 @@ LevelMeter::~LevelMeter() {
 }
 
 void LevelMeter::add(const int16_t* samples, int32_t frames) {
+  // Handed over in batches of about 0.1 s, so that small blocks cost no more
+  // than large ones.
+  pending_.insert(pending_.end(), samples, samples + 2 * frames);
+  if (pending_.size() >= 2 * batchFrames) handOver();
+}
+
+void LevelMeter::handOver() {
+  if (pending_.empty()) return;
   {
     std::lock_guard lock(mutex_);
-    queue_.emplace_back(samples, samples + 2 * frames);
+    queue_.push_back(std::move(pending_));
   }
+  pending_.clear();
   changed_.notify_all();
 }
 
@@ -108,6 +117,7 @@ void LevelMeter::measureQueued() {
 }
 
 Levels LevelMeter::levels() {
+  handOver();
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
   return measure_->result();

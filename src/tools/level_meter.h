@@ -47,9 +47,12 @@ class LevelMeter {
 
  private:
   struct Measure;
+  static constexpr size_t batchFrames = 4'096;
   void measureQueued();
+  void handOver();
 
   std::unique_ptr<Measure> measure_;
+  std::vector<int16_t> pending_;  // added, not yet handed to the thread
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::vector<int16_t>> queue_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,46 @@ TEST_F(Mixing, StemsAreTheSolosAndAddUpToTheMix) {
     worst = std::max(worst, std::abs(sum - mix[i]));
   }
   EXPECT_LE(worst, static_cast<int>(stems.size()));
+}
+
+// The number after `label` in a render's level report: "sample peak -9.8".
+double reported(const std::string& report, const std::string& label) {
+  const size_t at = report.find(label);
+  return at == std::string::npos ? NAN : std::stod(report.substr(at + label.size()));
+}
+
+// levels measures, in one pass, what render reports of the mix and of each solo.
+TEST_F(Mixing, LevelsPerChannelAreTheSoloRendersReports) {
+  write("band.twsong", bandSong);
+  const Outcome csv = run("levels band.twsong --to 0:03 --format csv");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  std::istringstream lines(csv.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "channel,name,peak_dbfs,true_peak_dbfs,rms_dbfs,lufs,share_percent,clipped");
+  double shares = 0;
+  for (const std::string channel : {"mix", "0", "1", "2"}) {
+    ASSERT_TRUE(std::getline(lines, line)) << channel;
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    ASSERT_EQ(fields.size(), 8u) << line;
+    EXPECT_EQ(fields[0], channel);
+    const std::string solo = channel == "mix" ? "" : " --solo " + channel;
+    const Outcome render = run("render band.twsong --to 0:03 -o x.wav" + solo);
+    ASSERT_EQ(render.status, 0) << render.err;
+    EXPECT_DOUBLE_EQ(std::stod(fields[2]), reported(render.out, "sample peak ")) << line;
+    EXPECT_DOUBLE_EQ(std::stod(fields[3]), reported(render.out, "true peak ")) << line;
+    EXPECT_DOUBLE_EQ(std::stod(fields[4]), reported(render.out, "RMS ")) << line;
+    EXPECT_NE(render.out.find(", " + (fields[5][0] == '-' ? fields[5] : "+" + fields[5]) + " LUFS"),
+              std::string::npos)
+        << render.out << line;
+    if (channel != "mix") shares += std::stod(fields[6]);
+  }
+  EXPECT_EQ(lines.peek(), EOF) << "channel 3 has no notes and no row";
+  // Uncorrelated parts' powers add up; these three are near it.
+  EXPECT_GT(shares, 50);
+  EXPECT_LT(shares, 150);
 }
 
 }  // namespace
