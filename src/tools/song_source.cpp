@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "assets.h"
+#include "builtin_song_text.h"
 #include "compose/compiled_song.h"
 #include "song/song_reader.h"
 #include "songtext/file_bytes.h"
 #include "songtext/song_image_codec.h"
 #include "songtext/song_text_format.h"
 #include "songtext/song_warnings.h"
+#include "tools/file_kind.h"
 
 namespace tickwave {
 
@@ -18,6 +20,10 @@ std::optional<SongSource> loadSongSource(const std::string& path, std::string& e
   if (path.empty()) {
     source.name = "built-in song";
     source.image.assign(builtinSong, builtinSong + builtinSong_size);
+    // The bars of the text it was compiled from.
+    const std::string_view text(reinterpret_cast<const char*>(builtinSongText),
+                                builtinSongText_size);
+    source.timing = compileSongText(text, "built-in song").timing;
   } else {
     source.name = path;
     std::string bytes;
@@ -48,9 +54,13 @@ std::optional<SongSource> loadSongSource(const std::string& path, std::string& e
     source.timing = result.timing;
     return source;
   }
+  if (const auto kind = knownFileKind(source.image)) {
+    error = source.name + ": not a song: this looks like " + std::string(*kind) + " file";
+    return std::nullopt;
+  }
   const std::string problem = checkSongImage(source.image.data(), source.image.size());
   if (!problem.empty()) {
-    error = source.name + ": " + problem;
+    error = source.name + ": not a song image: " + problem;
     return std::nullopt;
   }
   const SongData song = decodeSongImage(source.image.data(), source.image.size());

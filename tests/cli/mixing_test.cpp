@@ -188,6 +188,49 @@ TEST_F(Mixing, StemsAreTheSolosAndAddUpToTheMix) {
   EXPECT_LE(worst, static_cast<int>(stems.size()));
 }
 
+// Audio and other files given as a song are named for what they look like.
+TEST_F(Mixing, AFileThatIsNotASongIsNamedForWhatItLooksLike) {
+  const struct {
+    std::string bytes;
+    std::string kind;
+  } cases[] = {
+      {std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16), "a WAV"},
+      {"fLaC\x00\x00\x00\x22", "a FLAC"},
+      {"OggS\x00\x02", "an Ogg"},
+      {"ID3\x04\x00", "an MP3"},
+      {std::string("MThd\x00\x00\x00\x06", 8), "a MIDI"},
+      {"\x89PNG\r\n\x1a\n", "a PNG"},
+      {"PK\x03\x04\x14", "a ZIP"},
+  };
+  for (const auto& c : cases) {
+    write("song.bin", c.bytes + std::string(2000, '\x55'));
+    const Outcome r = run("render song.bin -o x.wav");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "tickwave render: song.bin: not a song: this looks like " + c.kind + " file\n");
+  }
+}
+
+// The built-in song keeps the bars of its text, and a range outside the song
+// is an error that says how long the song is.
+TEST_F(Mixing, TheBuiltInSongHasBarsAndARangeMustLieInTheSong) {
+  // Bars 13 and 14: 32 rows of 81 ticks.
+  const Outcome bars = run("render --from 13 --to 15 -o bars.wav");
+  ASSERT_EQ(bars.status, 0) << bars.err;
+  EXPECT_EQ(readAudio(dir / "bars.wav").size(), 2u * 32 * 81 * 64);
+  const Outcome same =
+      run("render --from 0:" + std::to_string(12 * 16 * 81 * 64 / 44'100.0) + " --seconds " +
+          std::to_string(32 * 81 * 64 / 44'100.0) + " -o time.wav");
+  EXPECT_EQ(read(dir / "bars.wav"), read(dir / "time.wav"));
+  for (const std::string range : {"--from 90", "--to 9:00"}) {
+    const Outcome r = run("render " + range + " -o x.wav");
+    EXPECT_EQ(r.status, 1) << range;
+    EXPECT_EQ(r.err, "tickwave render: " + range +
+                         " lies outside the song, which lasts bar 87.3.3 (2:42.989) with its 5 s "
+                         "tail\n");
+  }
+}
+
 // The number after `label` in a render's level report: "sample peak -9.8".
 double reported(const std::string& report, const std::string& label) {
   const size_t at = report.find(label);
