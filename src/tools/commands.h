@@ -11,6 +11,7 @@ namespace tickwave {
 
 class SongPlayback;
 class SongWatcher;
+class ClipWatch;
 
 void addRenderCommand(CLI::App& app);
 void addInfoCommand(CLI::App& app);
@@ -31,8 +32,9 @@ void addAuditionCommand(CLI::App& app);
 // Returns the exit code; 1 without opening anything when the song is invalid.
 int runPlay(const std::string& songPath);
 
-// The player with a playback (and the file it watches, or null), both kept
-// until the process ends; after a range without a loop it plays silence.
-int playPlayback(SongPlayback& playback, SongWatcher* watcher);
+// The player with a playback (and the file it watches, or null, and the watch
+// that warns of clipped samples, or null), all kept until the process ends;
+// after a range without a loop it plays silence.
+int playPlayback(SongPlayback& playback, SongWatcher* watcher, ClipWatch* clips = nullptr);
 
 }  // namespace tickwave

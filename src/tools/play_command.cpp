@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_window_system.h"
 #include "platform/shared/std_thread_host.h"
 #include "tools/channel_options.h"
+#include "tools/clip_watch.h"
 #include "tools/commands.h"
 #include "tools/solo_mute.h"
 #include "tools/song_range.h"
@@ -113,16 +114,25 @@ int playRange(const PlayOptions& options) {
   auto* playback =
       new SongPlayback(source->image, *range, options.channels.heard(), 2, options.watch);
   SongWatcher* watcher = options.watch ? new SongWatcher(options.song, *playback) : nullptr;
-  return playPlayback(*playback, watcher);
+  return playPlayback(*playback, watcher, new ClipWatch(source->name, source->timing));
 }
 
 }  // namespace
 
-int playPlayback(SongPlayback& playback, SongWatcher* watcher) {
+int playPlayback(SongPlayback& playback, SongWatcher* watcher, ClipWatch* clips) {
   Platform platform = startPlatform();
   PlayerSource player;
-  player.fill = [&playback](int16_t* samples, int32_t frames) { playback.fill(samples, frames); };
-  if (watcher) player.poll = WatchPoll(*watcher);
+  player.fill = [&playback, clips](int16_t* samples, int32_t frames) {
+    const int64_t first = playback.frame();
+    playback.fill(samples, frames);
+    if (clips) clips->count(samples, frames, first);
+  };
+  std::function<void()> watch;
+  if (watcher) watch = WatchPoll(*watcher);
+  player.poll = [watch, clips] {
+    if (watch) watch();
+    if (clips) clips->warnIfClipped();
+  };
   return runPlayer(platform, player);
 }
 

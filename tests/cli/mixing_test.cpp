@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -186,6 +187,20 @@ TEST_F(Mixing, StemsAreTheSolosAndAddUpToTheMix) {
     worst = std::max(worst, std::abs(sum - mix[i]));
   }
   EXPECT_LE(worst, static_cast<int>(stems.size()));
+}
+
+// play warns of clipped samples while it plays (here on SDL's dummy sound
+// device and display, for three seconds).
+TEST_F(Mixing, PlayWarnsOfClippedSamplesWhenTheyHappen) {
+  write("clip.twsong", clippingSong);
+  const std::string command =
+      "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy timeout 3 " +
+      TICKWAVE_EXE + " play clip.twsong --from 1 --to 2 >/dev/null 2>err.txt";
+  ASSERT_NE(std::system(command.c_str()), -1);
+  const std::string err = read(dir / "err.txt");
+  EXPECT_NE(err.find("clip.twsong: warning: "), std::string::npos) << err;
+  EXPECT_NE(err.find(" samples clipped, first at bar 1.2.2 (0:00.595)\n"), std::string::npos)
+      << err;
 }
 
 // Audio and other files given as a song are named for what they look like.
