@@ -37,4 +37,9 @@ int runPlay(const std::string& songPath);
 // after a range without a loop it plays silence.
 int playPlayback(SongPlayback& playback, SongWatcher* watcher, ClipWatch* clips = nullptr);
 
+// The player with an audition's playback, until its range has been heard; or,
+// without a sound device (nothing is asked for samples), for as long as the
+// range lasts, seconds, after which it says the note was not heard.
+int playAudition(SongPlayback& playback, double seconds);
+
 }  // namespace tickwave

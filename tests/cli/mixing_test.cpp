@@ -2,6 +2,7 @@
 // render, the clip warning, and the messages of an output that cannot be written.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -201,6 +202,25 @@ TEST_F(Mixing, PlayWarnsOfClippedSamplesWhenTheyHappen) {
   EXPECT_NE(err.find("clip.twsong: warning: "), std::string::npos) << err;
   EXPECT_NE(err.find(" samples clipped, first at bar 1.2.2 (0:00.595)\n"), std::string::npos)
       << err;
+}
+
+// audition ends after its note and tail, with a sound device and without one
+// (then saying so), rather than waiting for a key.
+TEST_F(Mixing, AuditionEndsAfterItsNoteWithAndWithoutASoundDevice) {
+  write("clip.twsong", clippingSong);
+  for (const std::string driver : {"dummy", "nosuchdriver"}) {
+    const std::string command = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=" + driver +
+                                " SDL_VIDEODRIVER=dummy timeout 20 " + TICKWAVE_EXE +
+                                " audition clip.twsong 0 C-4 --rows 4 >/dev/null 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << driver;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << driver << " (124: it did not end)";
+    const bool silent = read(dir / "err.txt")
+                            .find(
+                                "tickwave audition: no sound device: the note "
+                                "was not heard\n") != std::string::npos;
+    EXPECT_EQ(silent, driver == "nosuchdriver") << read(dir / "err.txt");
+  }
 }
 
 // Audio and other files given as a song are named for what they look like.
