@@ -32,7 +32,8 @@ inline constexpr size_t reportedClips = 3;
 
 // Measures on a thread of its own, so that a render goes on while the samples
 // it wrote are measured: the loudness filters and the 4x oversampling of the
-// true peak cost about half as much as rendering (bench/level_meter_bench.cpp).
+// true peak take about as much processor time as rendering
+// (bench/level_meter_bench.cpp).
 class LevelMeter {
  public:
   explicit LevelMeter(int64_t firstFrame = 0);
