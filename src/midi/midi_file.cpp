@@ -42,6 +42,7 @@ class Collector : public Midifile_reader {
   std::vector<TempoChange> tempos;
   int format = 0;
   int division = 0;
+  int sysex = 0;  // system-exclusive messages, which are not heard
   std::string error;
   bool failed() const { return midifile_error != 0 || !error.empty(); }
 
@@ -72,7 +73,7 @@ class Collector : public Midifile_reader {
   void Mf_chanprefix(int) override {}
   void Mf_portprefix(int) override {}
   void Mf_eot() override {}
-  void Mf_sysex(int, unsigned char*) override {}
+  void Mf_sysex(int, unsigned char*) override { ++sysex; }
   void Mf_arbitrary(int, unsigned char*) override {}
   void Mf_metamisc(int, int, unsigned char*) override {}
   void Mf_seqnum(int) override {}
@@ -193,6 +194,7 @@ bool readMidiFile(const std::string& bytes, MidiFileEvents& out, std::string& er
   out.messages.clear();
   out.messages.reserve(messages.size());
   for (const StoredMessage& m : messages) out.messages.push_back(m.message);
+  out.sysex = collector.sysex;
   return true;
 }
 

@@ -21,6 +21,7 @@ struct MidiFileEvents {
   // Every note, controller and other channel message, in the order they play:
   // by time, then by track, then as stored in the track.
   std::vector<TimedMidiMessage> messages;
+  int sysex = 0;  // system-exclusive messages, which the engine does not hear
 };
 
 // Reads a format 0 or 1 file from its bytes. Times follow the file's tempo

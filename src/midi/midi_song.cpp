@@ -74,10 +74,51 @@ std::string checkLimits(const SongData& song, int64_t lastTick) {
 
 }  // namespace
 
+namespace {
+
+// Counts a message of a kind the engine does not hear.
+void countDropped(const TimedMidiMessage& m, DroppedMidi& dropped) {
+  switch (m.bytes[0] & 0xF0) {
+    case 0x90:
+      if (m.bytes[2] != 0) ++dropped.velocities;
+      break;
+    case 0xA0:
+    case 0xD0:
+      ++dropped.aftertouch;
+      break;
+    case 0xB0:
+      switch (m.bytes[1]) {
+        case DataEntryMsb:
+        case DataEntryLsb:
+        case NrpnLsb:
+        case NrpnMsb:
+        case RpnLsb:
+        case RpnMsb:
+        case AllSoundOff:
+        case AllNotesOff:
+          break;
+        default:
+          ++dropped.otherControllers;
+      }
+      break;
+    case 0xC0:
+      ++dropped.programChanges;
+      break;
+    case 0xE0:
+      ++dropped.pitchBends;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 MidiSong songFromMidi(const MidiFileEvents& file, const SongData& instruments) {
   MidiSong result;
   result.song.params = instruments.params;
   result.song.names = instruments.names;
+  result.dropped.sysex = file.sysex;
   SongRecorder recorder(result.song);
   MidiDecoder decoder;
   // Large: fixed storage for one block's actions and the carried note-offs.
@@ -95,6 +136,7 @@ MidiSong songFromMidi(const MidiFileEvents& file, const SongData& instruments) {
     }
     const uint8_t type = m.bytes[0] & 0xF0;
     if (type == 0x90 && m.bytes[2] != 0 && m.bytes[1] < midiNoteOffset) ++result.lowNotes;
+    countDropped(m, result.dropped);
     MidiAction action;
     if (!decoder.decode(m.bytes, m.size, action)) continue;
     if (!m.onGrid) ++result.offGrid;

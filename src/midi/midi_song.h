@@ -10,10 +10,21 @@
 
 namespace tickwave {
 
+// The messages of a file that the engine does not hear, by kind.
+struct DroppedMidi {
+  int programChanges = 0;
+  int pitchBends = 0;
+  int otherControllers = 0;  // control changes other than the parameter and note-off ones
+  int aftertouch = 0;        // polyphonic and channel pressure
+  int velocities = 0;        // note-ons whose velocity is not heard (every one)
+  int sysex = 0;
+};
+
 struct MidiSong {
   SongData song;
   int offGrid = 0;    // messages heard by the engine that lie between two ticks
   int lowNotes = 0;   // note-ons below MIDI note 24, which have no engine note
+  DroppedMidi dropped;
   std::string error;  // a song image cannot hold the result; the song is then unusable
   bool ok() const { return error.empty(); }
 };

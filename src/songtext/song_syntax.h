@@ -111,9 +111,16 @@ struct SongNames {
   NameTable<int> tracks;
 };
 
+// A value in a unit that the nearest byte meets only loosely.
+struct ValueWarning {
+  SourcePos pos;
+  std::string message;  // without "warning: "
+};
+
 struct SongSyntax {
   SongNames names;
   BarDef bar;
+  std::vector<ValueWarning> valueWarnings;
   std::vector<TempoDef> tempos;
   std::vector<InstrumentDef> instruments;
   std::vector<PresetDef> presets;

@@ -10,20 +10,6 @@
 
 namespace tickwave {
 
-namespace {
-
-// The bilinear design has sound coefficients only below half the sample rate and
-// above 0 Hz. The coefficients are computed from a frequency held to 22,000 Hz at
-// the top and to 1 Hz (low-pass) or 0 Hz (high-pass) at the bottom, so a negative
-// envelope output or a high-pass byte of 88 and above cannot make the section
-// unstable. fmin/fmax also turn a NaN into the bound.
-double designFrequency(float hz, bool lowPass) {
-  const double capped = std::fmin(static_cast<double>(hz), 22'000.0);
-  return std::fmax(capped, lowPass ? 1.0 : 0.0);
-}
-
-}  // namespace
-
 void Biquad::setFrequency(float hz) {
   frequency = hz;
   // The coefficients depend only on the frequency, the damping and the type.

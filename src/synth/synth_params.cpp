@@ -3,41 +3,19 @@
 #include <cmath>
 
 #include "synth/numbers.h"
+#include "synth/param_mapping.h"
 #include "synth/synth.h"
 
 namespace tickwave {
 
 namespace {
 
-// The echo's buffer holds five seconds; longer settings are held to it.
-constexpr int32_t maxEchoLength = echoCapacity;
 // The step gate's on/off pattern, step 0 in bit 31.
 constexpr uint32_t gatePattern = 0xEBAEABAAu;
 
-// p / 127, rounded to single before any further factor or term.
-float unit(uint8_t p) {
-  return toSingle(p / 127.0);
-}
-
-// base^p with the single-precision base, in double, rounded to single.
-float power(float base, uint8_t p) {
-  return toSingle(std::pow(static_cast<double>(base), p));
-}
-
-// Envelope stage times in steps: 1.1^p, 1 to 180,664.
-float stageTime(uint8_t p) {
-  return power(1.1f, p);
-}
-
-int32_t echoLength(bool sync, uint8_t p) {
-  // With sync the unit is one step of the gate, truncated to whole samples.
-  const double samples = sync ? p * 2583.97998046875 : p * 1000.0;
-  return std::min(static_cast<int32_t>(samples), maxEchoLength);
-}
-
 void applyChannelFilter(Biquad& filter, float frequency, uint8_t dampingByte) {
   filter.setFrequency(frequency);
-  filter.damping = toSingle(static_cast<double>(unit(dampingByte)) * 1.35f + 0.1f);
+  filter.damping = dampingOf(dampingByte);
   filter.clear();  // restarts from silence with the new damping
 }
 
@@ -98,7 +76,7 @@ void Synth::setParameter(int channel, int index, uint8_t value) {
       applyFilterParams(channel);
       break;
     case ParamId::ReverbSend:
-      reverbSend[channel] = unit(value);
+      reverbSend[channel] = unitOf(value);
       break;
     case ParamId::ChannelGain:
     case ParamId::ChannelPan:
@@ -140,15 +118,15 @@ void Synth::applyOscillatorParams(int channel) {
   const InstrumentParams& p = params[channel];
   Channel& ch = channels[channel];
   ch.waveform = static_cast<Waveform>(p[1]);
-  for (int i = 0; i < 4; ++i) ch.harmonicWeights[i] = unit(p[8 + i]);
+  for (int i = 0; i < 4; ++i) ch.harmonicWeights[i] = unitOf(p[8 + i]);
   // A voice has sixteen oscillators, and a count of 0 would divide by zero in
   // the unison formulas: the count is held to 1..16.
   const int32_t count = std::clamp<int32_t>(p[5], 1, maxUnison);
-  const float fmRatio = toSingle(p[2] + static_cast<double>(unit(p[3])));
-  const float fmDepth = toSingle(static_cast<double>(power(1.04f, p[4])) - 1);
+  const float fmRatio = fmRatioOf(p[2], p[3]);
+  const float fmDepth = fmDepthOf(p[4]);
   for (Voice& voice : ch.voices) {
     voice.unisonCount = count;
-    voice.unisonSpread = unit(p[6]);
+    voice.unisonSpread = unitOf(p[6]);
     for (Oscillator& osc : voice.oscillators) {
       osc.fmRatio = fmRatio;
       osc.fmDepth = fmDepth;
@@ -171,44 +149,43 @@ void Synth::applyAmpEnvelopeParams(int channel) {
     env.scale = 1;
     env.falling = 0;
     env.delayTime = 1;
-    env.attackTime = stageTime(p[12]);
-    env.decayTime = stageTime(p[13]);
-    env.sustainTime = stageTime(p[14]);
-    env.sustainLevel = unit(p[15]);
-    env.releaseTime = stageTime(p[16]);
+    env.attackTime = stageTicks(p[12]);
+    env.decayTime = stageTicks(p[13]);
+    env.sustainTime = stageTicks(p[14]);
+    env.sustainLevel = unitOf(p[15]);
+    env.releaseTime = stageTicks(p[16]);
     env.hold = p[17] != 0;
     env.stage = EnvelopeStage::Idle;
   }
 }
 
-// Increments in radians per step: up to 1/15 (about 7.3 Hz).
 void Synth::applyPitchLfoParams(int channel) {
   const InstrumentParams& p = params[channel];
-  const float increment = toSingle(static_cast<double>(unit(p[18])) * 0.06666667f);
-  for (Voice& voice : channels[channel].voices) voice.setPitchLfo(increment, unit(p[19]));
+  const float increment = lfoIncrementOf(p[18]);
+  for (Voice& voice : channels[channel].voices) voice.setPitchLfo(increment, unitOf(p[19]));
 }
 
 void Synth::applyPitchRampParams(int channel) {
   const InstrumentParams& p = params[channel];
-  const float rate = toSingle(static_cast<double>(unit(p[21])) * 0.01f);
-  const float amount = power(1.025f, p[22]);  // semitones
+  const float rate = pitchRampRateOf(p[21]);
+  const float amount = pitchRampAmountOf(p[22]);  // semitones
   for (Voice& voice : channels[channel].voices) voice.setPitchRamp(p[20], rate, amount);
 }
 
 void Synth::applyFilterLfoParams(int channel) {
   const InstrumentParams& p = params[channel];
-  const float increment = toSingle(static_cast<double>(unit(p[23])) * 0.06666667f);
+  const float increment = lfoIncrementOf(p[23]);
   for (Voice& voice : channels[channel].voices) {
     voice.filterEnv.lfoIncrement = increment;
-    voice.filterEnv.lfoDepth = unit(p[24]);
+    voice.filterEnv.lfoDepth = unitOf(p[24]);
   }
 }
 
 void Synth::applyFilterEnvelopeParams(int channel) {
   const InstrumentParams& p = params[channel];
   for (Voice& voice : channels[channel].voices) {
-    voice.setFilterEnvelope(p[30] != 0, stageTime(p[25]), stageTime(p[26]), stageTime(p[27]),
-                            unit(p[28]), stageTime(p[29]));
+    voice.setFilterEnvelope(p[30] != 0, stageTicks(p[25]), stageTicks(p[26]), stageTicks(p[27]),
+                            unitOf(p[28]), stageTicks(p[29]));
   }
 }
 
@@ -216,30 +193,27 @@ void Synth::applyFilterEnvelopeParams(int channel) {
 void Synth::applyFilterParams(int channel) {
   const InstrumentParams& p = params[channel];
   Channel& ch = channels[channel];
-  ch.drive = toSingle((1 - static_cast<double>(unit(p[37]))) * 32);
-  ch.distortionMix = unit(p[36]);
-  applyChannelFilter(ch.lowPassFilter, toSingle(unit(p[31]) * cutoffHzPerUnit + cutoffFloorHz),
-                     p[32]);
-  applyChannelFilter(ch.highPassFilter, toSingle(unit(p[33]) * cutoffHzPerUnit * 4 + cutoffFloorHz),
-                     p[34]);
+  ch.drive = driveOf(p[37]);
+  ch.distortionMix = unitOf(p[36]);
+  applyChannelFilter(ch.lowPassFilter, lowpassHzOf(p[31]), p[32]);
+  applyChannelFilter(ch.highPassFilter, highpassHzOf(p[33]), p[34]);
 }
 
 void Synth::applyGainPanParams(int channel) {
   const InstrumentParams& p = params[channel];
   Channel& ch = channels[channel];
-  ch.gain = toSingle(static_cast<double>(power(1.03f, p[38])) - 1);
-  // Each side is one expression rounded once, so the pair always adds up to 2.
-  ch.panLeft = toSingle(p[39] / 127.0 * 2);
-  ch.panRight = toSingle((127 - p[39]) / 127.0 * 2);
+  ch.gain = channelGainOf(p[38]);
+  ch.panLeft = panLeftOf(p[39]);
+  ch.panRight = panRightOf(p[39]);
 }
 
 void Synth::applyDelayParams(int channel) {
   const InstrumentParams& p = params[channel];
   Channel& ch = channels[channel];
-  ch.delayLeft.feedback = unit(p[42]);
-  ch.delayRight.feedback = unit(p[44]);
-  ch.delayLeft.setLength(echoLength(p[40] != 0, p[41]));
-  ch.delayRight.setLength(echoLength(p[40] != 0, p[43]));
+  ch.delayLeft.feedback = unitOf(p[42]);
+  ch.delayRight.feedback = unitOf(p[44]);
+  ch.delayLeft.setLength(echoLengthOf(p[40] != 0, p[41]));
+  ch.delayRight.setLength(echoLengthOf(p[40] != 0, p[43]));
 }
 
 void Synth::applyStepGateParams(int channel) {

@@ -77,7 +77,7 @@ int runAudition(const AuditionOptions& options) {
     delete playback;
     return status;
   }
-  return playPlayback(*playback, nullptr);
+  return playAudition(*playback, static_cast<double>(frames) / sampleRate);
 }
 
 }  // namespace

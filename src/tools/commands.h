@@ -11,9 +11,12 @@ namespace tickwave {
 
 class SongPlayback;
 class SongWatcher;
+class ClipWatch;
 
 void addRenderCommand(CLI::App& app);
 void addInfoCommand(CLI::App& app);
+// levels: the levels of the mix and of every channel.
+void addLevelsCommand(CLI::App& app);
 // compile and decompile: song text to song image and back.
 void addSongTextCommands(CLI::App& app);
 void addPlayCommand(CLI::App& app);
@@ -31,8 +34,14 @@ void addExportCommand(CLI::App& app);
 // Returns the exit code; 1 without opening anything when the song is invalid.
 int runPlay(const std::string& songPath);
 
-// The player with a playback (and the file it watches, or null), both kept
-// until the process ends; after a range without a loop it plays silence.
-int playPlayback(SongPlayback& playback, SongWatcher* watcher);
+// The player with a playback (and the file it watches, or null, and the watch
+// that warns of clipped samples, or null), all kept until the process ends;
+// after a range without a loop it plays silence.
+int playPlayback(SongPlayback& playback, SongWatcher* watcher, ClipWatch* clips = nullptr);
+
+// The player with an audition's playback, until its range has been heard; or,
+// without a sound device (nothing is asked for samples), for as long as the
+// range lasts, seconds, after which it says the note was not heard.
+int playAudition(SongPlayback& playback, double seconds);
 
 }  // namespace tickwave

@@ -67,6 +67,24 @@ int runImport(const ImportOptions& options) {
     warn(result.lowNotes, "note below MIDI note 24 (tickwave's C-1) was left out",
          "notes below MIDI note 24 (tickwave's C-1) were left out");
   }
+  const DroppedMidi& dropped = result.dropped;
+  const struct {
+    int count;
+    const char* one;
+    const char* many;
+  } kinds[] = {
+      {dropped.programChanges, "program change was dropped", "program changes were dropped"},
+      {dropped.pitchBends, "pitch bend was dropped", "pitch bends were dropped"},
+      {dropped.otherControllers, "controller change other than NRPN parameters was dropped",
+       "controller changes other than NRPN parameters were dropped"},
+      {dropped.aftertouch, "aftertouch message was dropped", "aftertouch messages were dropped"},
+      {dropped.velocities, "note velocity was dropped (the engine plays every note alike)",
+       "note velocities were dropped (the engine plays every note alike)"},
+      {dropped.sysex, "system-exclusive message was dropped",
+       "system-exclusive messages were dropped"},
+  };
+  for (const auto& kind : kinds)
+    if (kind.count > 0) warn(kind.count, kind.one, kind.many);
   if (!writeFileBytes(options.output, songText(result.song, options.midi), error)) {
     return fail(error);
   }

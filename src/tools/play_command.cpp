@@ -1,11 +1,13 @@
 // tickwave play: the player with a song file or the built-in song, on SDL2; a range, a loop, a
 // watched file.
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/player.h"
 #include "compose/song_playback.h"
@@ -14,6 +16,7 @@
 #include "platform/sdl/sdl_window_system.h"
 #include "platform/shared/std_thread_host.h"
 #include "tools/channel_options.h"
+#include "tools/clip_watch.h"
 #include "tools/commands.h"
 #include "tools/solo_mute.h"
 #include "tools/song_range.h"
@@ -113,16 +116,48 @@ int playRange(const PlayOptions& options) {
   auto* playback =
       new SongPlayback(source->image, *range, options.channels.heard(), 2, options.watch);
   SongWatcher* watcher = options.watch ? new SongWatcher(options.song, *playback) : nullptr;
-  return playPlayback(*playback, watcher);
+  return playPlayback(*playback, watcher, new ClipWatch(source->name, source->timing));
 }
 
 }  // namespace
 
-int playPlayback(SongPlayback& playback, SongWatcher* watcher) {
+int playPlayback(SongPlayback& playback, SongWatcher* watcher, ClipWatch* clips) {
   Platform platform = startPlatform();
   PlayerSource player;
-  player.fill = [&playback](int16_t* samples, int32_t frames) { playback.fill(samples, frames); };
-  if (watcher) player.poll = WatchPoll(*watcher);
+  player.fill = [&playback, clips](int16_t* samples, int32_t frames) {
+    const int64_t first = playback.frame();
+    playback.fill(samples, frames);
+    if (clips) clips->count(samples, frames, first);
+  };
+  std::function<void()> watch;
+  if (watcher) watch = WatchPoll(*watcher);
+  player.poll = [watch, clips] {
+    if (watch) watch();
+    if (clips) clips->warnIfClipped();
+  };
+  return runPlayer(platform, player);
+}
+
+int playAudition(SongPlayback& playback, double seconds) {
+  Platform platform = startPlatform();
+  PlayerSource player;
+  auto filled = std::make_shared<std::atomic<bool>>(false);
+  player.fill = [&playback, filled](int16_t* samples, int32_t frames) {
+    filled->store(true);
+    playback.fill(samples, frames);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  // The sound device holds about 250 ms more than it has played.
+  const auto deadline = start + std::chrono::duration<double>(seconds + 0.5);
+  player.poll = [&playback, filled, deadline] {
+    if (playback.ended()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the buffered tail
+      quitRequested.store(true);
+    } else if (!filled->load() && std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "tickwave audition: no sound device: the note was not heard\n");
+      quitRequested.store(true);
+    }
+  };
   return runPlayer(platform, player);
 }
 

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "compose/compiled_song.h"
+#include "compose/song_playback.h"
 #include "songtext/file_bytes.h"
 #include "songtext/note_name.h"
 #include "songtext/presets.h"
-#include "songtext/song_compiler.h"
-#include "songtext/song_image_codec.h"
 #include "songtext/spelling.h"
-#include "tools/audio_file.h"
+#include "tools/audio_file_output.h"
 #include "tools/commands.h"
 #include "tools/song_summary.h"
+#include "tools/values_in_units.h"
 
 namespace tickwave {
 
@@ -36,6 +37,24 @@ void listPresets() {
   }
 }
 
+// "# Its values:\n#  Waveform saw  UnisonCount 2 ...\n": the
+// preset's values that differ from the defaults, in their units, as comment
+// lines for its song.
+std::string presetValuesComment(const PresetDef& preset) {
+  std::string text = "# Its values, where they differ from the defaults:\n#";
+  std::string values = paramsInUnits(preset.params);
+  // Four values a line.
+  int count = 0;
+  for (size_t at = 0; at < values.size();) {
+    const size_t next = values.find("  ", at + 2);
+    if (count > 0 && count % 4 == 0) text += "\n#";
+    text += values.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    at = next == std::string::npos ? values.size() : next;
+    ++count;
+  }
+  return text + "\n";
+}
+
 bool endsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -50,7 +69,9 @@ int showPreset(const PresetsOptions& options) {
                  options.name.c_str(), didYouMean(options.name, names).c_str());
     return 1;
   }
-  const std::string text = presetAuditionSong(*preset);
+  // The values go below the song's first two lines: the format and the description.
+  std::string text = presetAuditionSong(*preset);
+  text.insert(text.find('\n', text.find('\n') + 1) + 1, presetValuesComment(*preset));
   std::string error;
   if (options.output.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -61,13 +82,17 @@ int showPreset(const PresetsOptions& options) {
     std::fprintf(stderr, "tickwave presets: %s\n", error.c_str());
     return 1;
   }
-  const CompileResult song = compileSongText(text, preset->name + ".twsong");
-  const std::vector<uint8_t> image = encodeSongImage(song.song);
-  error = renderSongToFile(image, options.output,
-                           summarizeSong(image).framesWithTail(auditionTailSeconds));
-  if (error.empty()) return 0;
-  std::fprintf(stderr, "tickwave presets: %s\n", error.c_str());
-  return 1;
+  const CompiledSong song = compileSongImage(text, preset->name + ".twsong");
+  if (!song.ok()) {
+    std::fprintf(
+        stderr, "tickwave presets: %s\n",
+        song.result.ok() ? song.imageProblem.c_str() : song.result.errors[0].toString().c_str());
+    return 1;
+  }
+  SongPlayback playback(song.image, {}, allChannels, 2, false);
+  return writeAudioFile(options.output, playback,
+                        summarizeSong(song.image).framesWithTail(auditionTailSeconds), preset->name,
+                        "presets");
 }
 
 }  // namespace

@@ -153,6 +153,13 @@ TEST_F(ComposerMessages, PresetsAreListedAndAuditioned) {
   EXPECT_EQ(text.out,
             "tickwave song 1\n"
             "# The preset \"kick\" alone: a sine falling 28 semitones in 97 ms\n"
+            "# Its values, where they differ from the defaults:\n"
+            "#  Harmonic1 6.1 dB  AmpEnvAttack 5.51 ms  AmpEnvDecay 65.7 ms  AmpEnvSustainTime "
+            "9.76 ms\n"
+            "#  AmpEnvSustainLevel -9.0 dB  AmpEnvRelease 141 ms  AmpEnvHold off  PitchRampFalling "
+            "falling\n"
+            "#  PitchRampRate 97 ms  PitchRampAmount 28 st  FilterEnvAttack 1.45 ms  ChannelGain "
+            "24.1 dB\n"
             "tempo 128 bpm\n\n"
             "instrument 0 preset kick\nend\n\n"
             "track 0\n  A-3:4\nend\n");

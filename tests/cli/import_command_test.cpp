@@ -46,6 +46,39 @@ std::string midiFile() {
       .bytes();
 }
 
+// Every kind of message the engine does not hear is reported with its count.
+TEST_F(ImportCommand, ReportsEveryDroppedKindWithItsCount) {
+  const std::string midi = MidiFileBuilder(441)
+                               .tempo(0, 0, 640'000)        // a MIDI tick is an engine tick
+                               .add(1, 0, {0xC0, 5})        // program change
+                               .add(1, 0, {0x90, 69, 100})  // velocity 100: not heard
+                               .add(1, 10, {0xE0, 0, 80})   // pitch bend
+                               .add(1, 20, {0xE0, 0, 90})
+                               .add(1, 30, {0xB0, 7, 90})   // volume: another controller
+                               .add(1, 40, {0xA0, 69, 30})  // polyphonic aftertouch
+                               .add(1, 50, {0xD0, 30})      // channel pressure
+                               .add(1, 60, {0xB0, 123, 0})  // all notes off: heard
+                               .add(1, 441, {0x80, 69, 0})
+                               .bytes();
+  write("dropped.mid", midi);
+  const Outcome r = run("import dropped.mid -o song.twsong");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "tickwave import: warning: 1 program change was dropped\n"
+            "tickwave import: warning: 2 pitch bends were dropped\n"
+            "tickwave import: warning: 1 controller change other than NRPN parameters was "
+            "dropped\n"
+            "tickwave import: warning: 2 aftertouch messages were dropped\n"
+            "tickwave import: warning: 1 note velocity was dropped (the engine plays every note "
+            "alike)\n");
+  // Polyphonic and channel pressure, written by hand: both are aftertouch.
+  write("pressure.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xb9MTrk\0\0\0\x0b"
+                                    "\0\xa0\x45\x1e\0\xd0\x1e\0\xff\x2f\0",
+                                    33));
+  EXPECT_EQ(run("import pressure.mid -o pressure.twsong").err,
+            "tickwave import: warning: 2 aftertouch messages were dropped\n");
+}
+
 TEST_F(ImportCommand, WritesASongTextWithTheInstrumentsThatCompiles) {
   const fs::path midi = write("song.mid", midiFile());
   const fs::path textInstruments = write("instruments.twsong", instrumentsText);
