@@ -103,7 +103,7 @@ void Synth::buildTablesInto(int channel, const InstrumentParams& block, float* s
   for (int k = 0; k < tableCount; ++k)
     tables[k] = storage + (ch.tables[k] - ch.tableStorage.data());
   float weights[4];
-  for (int i = 0; i < 4; ++i) weights[i] = unit(block[8 + i]);
+  for (int i = 0; i < 4; ++i) weights[i] = unitOf(block[8 + i]);
   buildWavetables(tables, ch.tableLengths, static_cast<Waveform>(block[1]), weights);
 }
 
