@@ -38,7 +38,7 @@ ctest --preset asan-ubsan --label-exclude e2e --exclude-regex 'Host\.(PlaysFixtu
   --parallel "$jobs"
 
 cmake --preset x86-64-v3 >/dev/null
-cmake --build --preset x86-64-v3
+cmake --build --preset x86-64-v3 --target tickwave_engine_tests
 ctest --preset x86-64-v3 --tests-regex 'ReferenceDiff|^GoldenRender\.' --parallel "$jobs"
 
 cmake --preset tsan >/dev/null
