@@ -62,7 +62,8 @@ TEST_F(ExportCommand, RefusesABadNameOrSong) {
       {"export -o out.h --name 2nd", "tickwave export: --name 2nd is not a C name"},
       {"export -o out.h --name my-song", "tickwave export: --name my-song is not a C name"},
       {"export short.bin -o out.h",
-       "tickwave export: short.bin: song image is 900 bytes, cut short in the instrument names"},
+       "tickwave export: short.bin: not a song image: song image is 900 bytes, cut short in the "
+       "instrument names"},
   };
   for (const auto& [args, message] : cases) {
     const testing::Outcome result = run(args);
