@@ -26,6 +26,10 @@ scripts/install-deps.sh test
 # Tests run side by side, one a core; those that use the display, the sound server or Wine run
 # alone (RUN_SERIAL). The ThreadSanitizer run stays one test at a time.
 jobs=$(nproc)
+# Five builds of one tree: where ccache is installed, they share its cache.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 scripts/check-format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=ON
