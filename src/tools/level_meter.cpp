@@ -10,6 +10,7 @@
 
 #include "compose/song_position.h"
 #include "synth/engine_block.h"
+#include "tools/true_peak.h"
 
 namespace tickwave {
 
@@ -25,7 +26,10 @@ double decibels(double factor) {
 
 // The measurement proper, on the meter's thread.
 struct LevelMeter::Measure {
-  ebur128_state* state = ebur128_init(2, sampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+  // libebur128 for the loudness only: its true peak evaluates the 4x
+  // oversampled signal everywhere, which costs about 6 times its loudness.
+  ebur128_state* state = ebur128_init(2, sampleRate, EBUR128_MODE_I);
+  TruePeak truePeak;
   Levels levels;
   double sumOfSquares = 0;
   int32_t peak = 0;
@@ -35,6 +39,7 @@ struct LevelMeter::Measure {
   void add(const std::vector<int16_t>& samples) {
     const auto frames = static_cast<int32_t>(samples.size() / 2);
     ebur128_add_frames_short(state, samples.data(), static_cast<size_t>(frames));
+    truePeak.add(samples.data(), frames);
     for (int32_t i = 0; i < 2 * frames; ++i) {
       const int32_t s = samples[i];
       peak = std::max(peak, std::abs(s));
@@ -51,13 +56,7 @@ struct LevelMeter::Measure {
   Levels result() const {
     Levels out = levels;
     out.samplePeakDb = decibels(peak / fullScale);
-    double truePeak = 0;
-    for (unsigned side = 0; side < 2; ++side) {
-      double sidePeak = 0;
-      ebur128_true_peak(state, side, &sidePeak);
-      truePeak = std::max(truePeak, sidePeak);
-    }
-    out.truePeakDb = decibels(truePeak);
+    out.truePeakDb = decibels(truePeak.peak() / fullScale);
     double lufs = -HUGE_VAL;
     if (ebur128_loudness_global(state, &lufs) != EBUR128_SUCCESS) lufs = -HUGE_VAL;
     out.loudnessLufs = lufs;
