@@ -31,7 +31,7 @@ struct LevelMeter::Measure {
   ebur128_state* state = ebur128_init(2, sampleRate, EBUR128_MODE_I);
   TruePeak truePeak;
   Levels levels;
-  double sumOfSquares = 0;
+  int64_t sumOfSquares = 0;  // exact: a square is at most 2^30, so 2^33 of them fit
   int32_t peak = 0;
 
   ~Measure() { ebur128_destroy(&state); }
@@ -40,17 +40,27 @@ struct LevelMeter::Measure {
     const auto frames = static_cast<int32_t>(samples.size() / 2);
     ebur128_add_frames_short(state, samples.data(), static_cast<size_t>(frames));
     truePeak.add(samples.data(), frames);
-    for (int32_t i = 0; i < 2 * frames; ++i) {
-      const int32_t s = samples[i];
-      peak = std::max(peak, std::abs(s));
-      sumOfSquares += static_cast<double>(s) * s;
-      if (s == INT16_MAX || s == INT16_MIN) {
-        if (levels.firstClipFrames.size() < reportedClips)
-          levels.firstClipFrames.push_back(levels.firstFrame + levels.frames + i / 2);
-        ++levels.clipped;
-      }
+    // In integers, so that the loop runs in vector lanes.
+    int64_t squares = 0;
+    int32_t batchPeak = 0;
+    for (const int32_t s : samples) {
+      batchPeak = std::max(batchPeak, std::abs(s));
+      squares += s * s;
     }
+    sumOfSquares += squares;
+    peak = std::max(peak, batchPeak);
+    if (batchPeak >= INT16_MAX) countClips(samples);
     levels.frames += frames;
+  }
+
+  void countClips(const std::vector<int16_t>& samples) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+      if (samples[i] != INT16_MAX && samples[i] != INT16_MIN) continue;
+      if (levels.firstClipFrames.size() < reportedClips)
+        levels.firstClipFrames.push_back(levels.firstFrame + levels.frames +
+                                         static_cast<int64_t>(i / 2));
+      ++levels.clipped;
+    }
   }
 
   Levels result() const {
@@ -61,7 +71,7 @@ struct LevelMeter::Measure {
     if (ebur128_loudness_global(state, &lufs) != EBUR128_SUCCESS) lufs = -HUGE_VAL;
     out.loudnessLufs = lufs;
     const auto samples = static_cast<double>(2 * std::max<int64_t>(1, out.frames));
-    out.meanSquare = sumOfSquares / samples / (fullScale * fullScale);
+    out.meanSquare = static_cast<double>(sumOfSquares) / samples / (fullScale * fullScale);
     out.rmsDb = 10 * std::log10(out.meanSquare);
     return out;
   }

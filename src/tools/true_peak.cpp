@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace tickwave {
@@ -77,16 +78,19 @@ const TruePeak::Filter& TruePeak::filter() {
 }
 
 void TruePeak::add(const int16_t* samples, int32_t frames) {
+  int32_t samplePeak = 0;
   for (int32_t i = 0; i < 2 * frames; ++i)
-    peak_ = std::max(peak_, std::fabs(static_cast<double>(samples[i])));
+    samplePeak = std::max(samplePeak, std::abs(int32_t{samples[i]}));
+  peak_ = std::max(peak_, static_cast<double>(samplePeak));
   for (int side = 0; side < 2; ++side) addSide(samples, frames, side);
 }
 
 void TruePeak::addSide(const int16_t* samples, int32_t frames, int side) {
   static const double gain = makeGain();
   History& history = history_[side];
-  side_.assign(history.begin(), history.end());
-  for (int32_t i = 0; i < frames; ++i) side_.push_back(samples[2 * i + side]);
+  side_.resize(history.size() + frames);
+  std::copy(history.begin(), history.end(), side_.begin());
+  for (int32_t i = 0; i < frames; ++i) side_[history.size() + i] = samples[2 * i + side];
   const double* x = side_.data();
   const auto end = static_cast<int64_t>(side_.size());
   for (int64_t first = taps - 1; first < end; first += stretch) {
