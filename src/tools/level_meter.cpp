@@ -1,8 +1,6 @@
 // The levels of a render, measured as its 16-bit samples go by.
 #include "tools/level_meter.h"
 
-#include <ebur128.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +8,7 @@
 
 #include "compose/song_position.h"
 #include "synth/engine_block.h"
+#include "tools/loudness.h"
 #include "tools/true_peak.h"
 
 namespace tickwave {
@@ -26,19 +25,15 @@ double decibels(double factor) {
 
 // The measurement proper, on the meter's thread.
 struct LevelMeter::Measure {
-  // libebur128 for the loudness only: its true peak evaluates the 4x
-  // oversampled signal everywhere, which costs about 6 times its loudness.
-  ebur128_state* state = ebur128_init(2, sampleRate, EBUR128_MODE_I);
+  Loudness loudness;
   TruePeak truePeak;
   Levels levels;
   int64_t sumOfSquares = 0;  // exact: a square is at most 2^30, so 2^33 of them fit
   int32_t peak = 0;
 
-  ~Measure() { ebur128_destroy(&state); }
-
   void add(const std::vector<int16_t>& samples) {
     const auto frames = static_cast<int32_t>(samples.size() / 2);
-    ebur128_add_frames_short(state, samples.data(), static_cast<size_t>(frames));
+    loudness.add(samples.data(), frames);
     truePeak.add(samples.data(), frames);
     // In integers, so that the loop runs in vector lanes.
     int64_t squares = 0;
@@ -67,9 +62,7 @@ struct LevelMeter::Measure {
     Levels out = levels;
     out.samplePeakDb = decibels(peak / fullScale);
     out.truePeakDb = decibels(truePeak.peak() / fullScale);
-    double lufs = -HUGE_VAL;
-    if (ebur128_loudness_global(state, &lufs) != EBUR128_SUCCESS) lufs = -HUGE_VAL;
-    out.loudnessLufs = lufs;
+    out.loudnessLufs = loudness.integratedLufs();
     const auto samples = static_cast<double>(2 * std::max<int64_t>(1, out.frames));
     out.meanSquare = static_cast<double>(sumOfSquares) / samples / (fullScale * fullScale);
     out.rmsDb = 10 * std::log10(out.meanSquare);
@@ -78,7 +71,6 @@ struct LevelMeter::Measure {
 };
 
 LevelMeter::LevelMeter(int64_t firstFrame) : measure_(std::make_unique<Measure>()) {
-  if (!measure_->state) std::abort();  // only when out of memory
   measure_->levels.firstFrame = firstFrame;
   worker_ = std::thread([this] { measureQueued(); });
 }

@@ -1,5 +1,5 @@
 // The levels of a render: sample peak, true peak (tools/true_peak.h), integrated
-// loudness (EBU R128, by libebur128), RMS, and the clipped samples with their first positions.
+// loudness (EBU R128, tools/loudness.h), RMS, and the clipped samples with their first positions.
 #pragma once
 
 #include <condition_variable>

@@ -1,7 +1,5 @@
-// The meter's true peak: the skipping form equals evaluating everywhere, bit
-// for bit, and both agree with libebur128's true peak.
-#include "tools/true_peak.h"
-
+// The meter's true peak and loudness: the true peak's skipping form equals
+// evaluating everywhere, bit for bit, and both figures agree with libebur128's.
 #include <ebur128.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +12,8 @@
 #include "assets.h"
 #include "compose/song_playback.h"
 #include "synth/engine_block.h"
+#include "tools/loudness.h"
+#include "tools/true_peak.h"
 
 namespace tickwave {
 namespace {
@@ -113,6 +113,49 @@ TEST(LevelMeterTruePeak, ATonesCrestsBetweenSamplesCount) {
   TruePeak truePeak;
   truePeak.add(signal.interleaved.data(), static_cast<int32_t>(signal.interleaved.size() / 2));
   EXPECT_NEAR(20 * std::log10(truePeak.peak() / samplePeak), 3.01, 0.05);
+}
+
+double libebur128Loudness(const std::vector<int16_t>& interleaved) {
+  ebur128_state* state = ebur128_init(2, sampleRate, EBUR128_MODE_I);
+  ebur128_add_frames_short(state, interleaved.data(), interleaved.size() / 2);
+  double lufs = 0;
+  if (ebur128_loudness_global(state, &lufs) != EBUR128_SUCCESS) lufs = -HUGE_VAL;
+  ebur128_destroy(&state);
+  return lufs;
+}
+
+// A quarter second of a loud tone, then 10 s of the same tone 30 dB down: the
+// quiet blocks lie under the relative gate, so only the loud ones count; and a
+// tone at -75 dBFS, under the absolute gate.
+std::vector<Signal> gatedSignals() {
+  Signal loudThenQuiet = tone(1'000, 20'000, 0);
+  loudThenQuiet.name = "loud then quiet";
+  for (int i = 0; i < 40; ++i) {
+    const Signal quiet = tone(1'000, 20'000 / 31.6, 0);
+    loudThenQuiet.interleaved.insert(loudThenQuiet.interleaved.end(), quiet.interleaved.begin(),
+                                     quiet.interleaved.end());
+  }
+  Signal belowAbsoluteGate = tone(1'000, 32'767 * std::pow(10, -75.0 / 20), 0);
+  belowAbsoluteGate.interleaved.resize(4 * sampleRate, 0);
+  return {loudThenQuiet, belowAbsoluteGate};
+}
+
+TEST(LevelMeterLoudness, IntegratedLoudnessIsLibebur128s) {
+  std::vector<Signal> all = signals();
+  for (Signal& signal : gatedSignals()) all.push_back(std::move(signal));
+  for (const Signal& signal : all) {
+    SCOPED_TRACE(signal.name);
+    Loudness loudness;
+    const auto frames = static_cast<int32_t>(signal.interleaved.size() / 2);
+    for (int32_t first = 0; first < frames; first += 4'410)
+      loudness.add(signal.interleaved.data() + 2 * first, std::min(4'410, frames - first));
+    const double reference = libebur128Loudness(signal.interleaved);
+    if (std::isinf(reference)) {
+      EXPECT_EQ(loudness.integratedLufs(), reference);
+    } else {
+      EXPECT_NEAR(loudness.integratedLufs(), reference, 0.001);  // LU
+    }
+  }
 }
 
 }  // namespace
