@@ -1,6 +1,7 @@
 // Integrated loudness by K-weighting and two gates.
 #include "tools/loudness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -55,7 +56,9 @@ void flushTiny(double& value) {
 Loudness::Loudness() : shelf_(makeShelf()), highPass_(makeHighPass()) {}
 
 double Loudness::step(const Biquad& f, State& s, double x) {
-  const double y = f.b0 * x + f.b1 * s.x1 + f.b2 * s.x2 - f.a1 * s.y1 - f.a2 * s.y2;
+  // y' last: its product and one subtraction are all that waits for the
+  // previous sample.
+  const double y = f.b0 * x + f.b1 * s.x1 + f.b2 * s.x2 - f.a2 * s.y2 - f.a1 * s.y1;
   s.x2 = s.x1;
   s.x1 = x;
   s.y2 = s.y1;
@@ -63,18 +66,34 @@ double Loudness::step(const Biquad& f, State& s, double x) {
   return y;
 }
 
-void Loudness::add(const int16_t* samples, int32_t frames) {
-  for (int32_t i = 0; i < frames; ++i) {
+double Loudness::weighSquares(const int16_t* samples, int32_t frames) {
+  // The filters' memory in locals, so that it stays in registers.
+  const Biquad shelf = shelf_;
+  const Biquad highPass = highPass_;
+  std::array<State, 2> shelfState = shelfState_;
+  std::array<State, 2> highPassState = highPassState_;
+  std::array<double, 2> energy{};  // by side: two chains of additions side by side
+  for (int32_t i = 0; i < frames; ++i)
     for (int side = 0; side < 2; ++side) {
       const double x = samples[2 * i + side] / 32'768.0;
-      const double y = step(highPass_, highPassState_[side], step(shelf_, shelfState_[side], x));
-      segmentEnergy_ += y * y;
+      const double y = step(highPass, highPassState[side], step(shelf, shelfState[side], x));
+      energy[side] += y * y;
     }
-    if (++segmentFrames_ == segmentFrames) {
-      segments_.push_back(segmentEnergy_);
-      segmentEnergy_ = 0;
-      segmentFrames_ = 0;
-    }
+  shelfState_ = shelfState;
+  highPassState_ = highPassState;
+  return energy[0] + energy[1];
+}
+
+void Loudness::add(const int16_t* samples, int32_t frames) {
+  for (int32_t done = 0; done < frames;) {
+    const int32_t n = std::min(frames - done, segmentFrames - segmentFrames_);
+    segmentEnergy_ += weighSquares(samples + 2 * done, n);
+    done += n;
+    segmentFrames_ += n;
+    if (segmentFrames_ < segmentFrames) continue;
+    segments_.push_back(segmentEnergy_);
+    segmentEnergy_ = 0;
+    segmentFrames_ = 0;
   }
   for (auto* states : {&shelfState_, &highPassState_})
     for (State& s : *states)

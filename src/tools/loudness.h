@@ -28,6 +28,8 @@ class Loudness {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   };
   static double step(const Biquad& filter, State& state, double x);
+  // Σ of both sides' K-weighted squares (full scale 1) of frames within one 100 ms.
+  double weighSquares(const int16_t* samples, int32_t frames);
 
   Biquad shelf_;
   Biquad highPass_;
