@@ -31,7 +31,7 @@ struct Levels {
 inline constexpr size_t reportedClips = 3;
 
 // Measures on a thread of its own, so that a render goes on while the samples
-// it wrote are measured; the measuring takes about 7 % of the processor time of
+// it wrote are measured; the measuring takes about 6 % of the processor time of
 // rendering, most of it the loudness filters (bench/level_meter_bench.cpp).
 class LevelMeter {
  public:
