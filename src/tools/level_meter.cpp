@@ -1,8 +1,6 @@
 // The levels of a render, measured as its 16-bit samples go by.
 #include "tools/level_meter.h"
 
-#include <ebur128.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +8,8 @@
 
 #include "compose/song_position.h"
 #include "synth/engine_block.h"
+#include "tools/loudness.h"
+#include "tools/true_peak.h"
 
 namespace tickwave {
 
@@ -25,51 +25,52 @@ double decibels(double factor) {
 
 // The measurement proper, on the meter's thread.
 struct LevelMeter::Measure {
-  ebur128_state* state = ebur128_init(2, sampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+  Loudness loudness;
+  TruePeak truePeak;
   Levels levels;
-  double sumOfSquares = 0;
+  int64_t sumOfSquares = 0;  // exact: a square is at most 2^30, so 2^33 of them fit
   int32_t peak = 0;
-
-  ~Measure() { ebur128_destroy(&state); }
 
   void add(const std::vector<int16_t>& samples) {
     const auto frames = static_cast<int32_t>(samples.size() / 2);
-    ebur128_add_frames_short(state, samples.data(), static_cast<size_t>(frames));
-    for (int32_t i = 0; i < 2 * frames; ++i) {
-      const int32_t s = samples[i];
-      peak = std::max(peak, std::abs(s));
-      sumOfSquares += static_cast<double>(s) * s;
-      if (s == INT16_MAX || s == INT16_MIN) {
-        if (levels.firstClipFrames.size() < reportedClips)
-          levels.firstClipFrames.push_back(levels.firstFrame + levels.frames + i / 2);
-        ++levels.clipped;
-      }
+    loudness.add(samples.data(), frames);
+    truePeak.add(samples.data(), frames);
+    // In integers, so that the loop runs in vector lanes.
+    int64_t squares = 0;
+    int32_t batchPeak = 0;
+    for (const int32_t s : samples) {
+      batchPeak = std::max(batchPeak, std::abs(s));
+      squares += s * s;
     }
+    sumOfSquares += squares;
+    peak = std::max(peak, batchPeak);
+    if (batchPeak >= INT16_MAX) countClips(samples);
     levels.frames += frames;
+  }
+
+  void countClips(const std::vector<int16_t>& samples) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+      if (samples[i] != INT16_MAX && samples[i] != INT16_MIN) continue;
+      if (levels.firstClipFrames.size() < reportedClips)
+        levels.firstClipFrames.push_back(levels.firstFrame + levels.frames +
+                                         static_cast<int64_t>(i / 2));
+      ++levels.clipped;
+    }
   }
 
   Levels result() const {
     Levels out = levels;
     out.samplePeakDb = decibels(peak / fullScale);
-    double truePeak = 0;
-    for (unsigned side = 0; side < 2; ++side) {
-      double sidePeak = 0;
-      ebur128_true_peak(state, side, &sidePeak);
-      truePeak = std::max(truePeak, sidePeak);
-    }
-    out.truePeakDb = decibels(truePeak);
-    double lufs = -HUGE_VAL;
-    if (ebur128_loudness_global(state, &lufs) != EBUR128_SUCCESS) lufs = -HUGE_VAL;
-    out.loudnessLufs = lufs;
+    out.truePeakDb = decibels(truePeak.peak() / fullScale);
+    out.loudnessLufs = loudness.integratedLufs();
     const auto samples = static_cast<double>(2 * std::max<int64_t>(1, out.frames));
-    out.meanSquare = sumOfSquares / samples / (fullScale * fullScale);
+    out.meanSquare = static_cast<double>(sumOfSquares) / samples / (fullScale * fullScale);
     out.rmsDb = 10 * std::log10(out.meanSquare);
     return out;
   }
 };
 
 LevelMeter::LevelMeter(int64_t firstFrame) : measure_(std::make_unique<Measure>()) {
-  if (!measure_->state) std::abort();  // only when out of memory
   measure_->levels.firstFrame = firstFrame;
   worker_ = std::thread([this] { measureQueued(); });
 }

@@ -1,5 +1,5 @@
-// The levels of a render: sample peak, true peak, integrated loudness (EBU R128,
-// by libebur128), RMS, and the clipped samples with their first positions.
+// The levels of a render: sample peak, true peak (tools/true_peak.h), integrated
+// loudness (EBU R128, tools/loudness.h), RMS, and the clipped samples with their first positions.
 #pragma once
 
 #include <condition_variable>
@@ -31,9 +31,8 @@ struct Levels {
 inline constexpr size_t reportedClips = 3;
 
 // Measures on a thread of its own, so that a render goes on while the samples
-// it wrote are measured: the loudness filters and the 4x oversampling of the
-// true peak take about as much processor time as rendering
-// (bench/level_meter_bench.cpp).
+// it wrote are measured; the measuring takes about 6 % of the processor time of
+// rendering, most of it the loudness filters (bench/level_meter_bench.cpp).
 class LevelMeter {
  public:
   explicit LevelMeter(int64_t firstFrame = 0);
