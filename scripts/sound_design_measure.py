@@ -7,6 +7,8 @@ the results go into docs/sound-design/measurements.md and the pictures into
 docs/sound-design/*.png. scripts/sound-design.sh runs it.
 """
 import argparse
+import csv
+import io
 import os
 import subprocess
 import wave
@@ -32,6 +34,17 @@ class Renderer:
         self.tickwave = tickwave
         self.work = work
         self.count = 0
+        # The engine's value of every byte, in its unit, from the table of
+        # parameter meanings (`tickwave param-table`): the measurements stand
+        # beside it rather than beside formulas restated here.
+        listing = subprocess.run([tickwave, "param-table"], check=True, capture_output=True,
+                                 text=True).stdout
+        self.values = {(row["param"], int(row["byte"])): float(row["value"])
+                       for row in csv.DictReader(io.StringIO(listing))}
+
+    def value(self, param, byte):
+        """The engine's value of the byte: dB, Hz, seconds, semitones ..."""
+        return self.values[(param, byte)]
 
     def render(self, params, track, seconds, ticks_per_row=1):
         """Renders channel 0 with the parameters and the track body; returns left, right."""
@@ -190,12 +203,12 @@ def gain(r, rep):
         rms = np.sqrt(np.mean(x[RATE // 2: RATE] ** 2))
         if p == 33:
             ref = rms
-        formula = db((1.03 ** p - 1) / (1.03 ** 33 - 1)) if p else float("-inf")
+        formula = r.value("ChannelGain", p) - r.value("ChannelGain", 33)
         rows.append([p, "silent" if rms == 0 else f"{db(rms / ref):+.1f}", f"{formula:+.1f}",
                      "silent" if rms == 0 else f"{dbfs(rms):.1f}"])
     rows.sort(key=lambda row: row[0])
     rep.table("ChannelGain: level against the default 33 (a sine at A-4)",
-              ["ChannelGain", "measured dB", "20 log10((1.03^p - 1) / (1.03^33 - 1))",
+              ["ChannelGain", "measured dB", "the table's dB against 33",
                "RMS dBFS"], rows)
 
 
@@ -209,7 +222,8 @@ def envelopes(r, rep):
         first = np.argmax(peaks > 0)
         reach = np.argmax(peaks >= 0.99 * steady)
         over = peaks[first: reach + 40].max() / steady
-        rows.append([p, f"{1.1 ** p:.1f}", f"{1.1 ** p * TICK_MS:.0f}",
+        table_ms = r.value("AmpEnvAttack", p) * 1000
+        rows.append([p, f"{table_ms / TICK_MS:.1f}", f"{table_ms:.0f}",
                      f"{(reach - first) * TICK_MS:.0f}", f"{db(over):+.1f}"])
         if p in (0, 7, 30, 50):
             t = np.arange(len(peaks)) * TICK_MS
@@ -220,7 +234,7 @@ def envelopes(r, rep):
     ax.set_title("Attack: 0 doubles the level for two ticks; 7 reaches it in 2 ms", fontsize=9)
     rep.figure(fig, "attack.png")
     rep.table("AmpEnvAttack: time to the held level, and the overshoot (a sine at A-6)",
-              ["AmpEnvAttack", "1.1^p ticks", "1.1^p ms", "measured ms to 99 %",
+              ["AmpEnvAttack", "the table's ticks", "the table's ms", "measured ms to 99 %",
                "peak over the held level, dB"], rows)
 
     # One whole envelope without hold, then a held one released at its note-off.
@@ -246,8 +260,9 @@ def envelopes(r, rep):
         peaks = block_peaks(x)
         held = peaks[300]
         gone = np.argmax((np.arange(len(peaks)) > 345) & (peaks < held * 0.01))
-        rows.append([p, f"{1.1 ** p * TICK_MS:.0f}", f"{(gone - 345) * TICK_MS:.0f}"])
-    rep.table("AmpEnvRelease: from the note-off to -40 dB", ["AmpEnvRelease", "1.1^p ms",
+        rows.append([p, f"{r.value('AmpEnvRelease', p) * 1000:.0f}",
+                     f"{(gone - 345) * TICK_MS:.0f}"])
+    rep.table("AmpEnvRelease: from the note-off to -40 dB", ["AmpEnvRelease", "the table's ms",
                                                              "measured ms"], rows)
 
 
@@ -262,9 +277,10 @@ def pitch_ramp(r, rep):
         times, semis = pitch_track(x, 0, RATE)
         final = np.median(semis[(times > 700) & (times < 900)])
         settle = times[np.argmax(np.abs(semis - final) < 0.1)]
-        steps = int(np.floor(1 / (rate / 127 * 0.01))) + 1
-        rows.append([rate, amount, "falls" if falling else "rises", f"{1.025 ** amount:.1f}",
-                     f"{final:+.1f}", f"{steps * TICK_MS:.0f}", f"{settle:.0f}"])
+        glide_ms = r.value("PitchRampRate", rate) * 1000
+        rows.append([rate, amount, "falls" if falling else "rises",
+                     f"{r.value('PitchRampAmount', amount):.1f}",
+                     f"{final:+.1f}", f"{glide_ms:.0f}", f"{settle:.0f}"])
         ax.plot(times, semis, lw=1, label=f"rate {rate}, amount {amount}"
                                           f"{'' if falling else ', rising'}")
     ax.set_xlim(0, 400)
@@ -273,8 +289,8 @@ def pitch_ramp(r, rep):
     ax.legend(fontsize=7)
     rep.figure(fig, "pitch-ramp.png")
     rep.table("PitchRamp: the glide from the played note (A-4, a sine)",
-              ["PitchRampRate", "PitchRampAmount", "direction", "1.025^p semitones",
-               "measured semitones", "(1/rate + 1) ticks in ms", "measured ms to within "
+              ["PitchRampRate", "PitchRampAmount", "direction", "the table's semitones",
+               "measured semitones", "the table's ms", "measured ms to within "
                                                                   "0.1 semitone"], rows)
 
 
@@ -294,7 +310,7 @@ def filters(r, rep):
     fig, ax = plt.subplots(figsize=(7, 2.8))
     for p in [10, 20, 40, 60, 80, 100, 127]:
         freqs, resp = comb_response(r, {"LowpassCutoff": p}, open_channel)
-        rows.append([p, f"{p / 127 * 8000 + 10:.0f}", f"{minus3db(freqs, resp):.0f}"])
+        rows.append([p, f"{r.value('LowpassCutoff', p):.0f}", f"{minus3db(freqs, resp):.0f}"])
         if p in (20, 60, 127):
             ax.semilogx(freqs, resp, lw=1, label=f"LowpassCutoff {p}")
     for damping in (40, 0):
@@ -309,15 +325,16 @@ def filters(r, rep):
     ax.legend(fontsize=7)
     rep.figure(fig, "lowpass.png")
     rep.table("LowpassCutoff: the channel low-pass (-3 dB point, LowpassDamping 127)",
-              ["LowpassCutoff", "p/127 x 8000 + 10 Hz", "measured -3 dB Hz"], rows)
+              ["LowpassCutoff", "the table's Hz", "measured -3 dB Hz"], rows)
 
     rows = []
     for p in [1, 2, 5, 10, 20, 30]:
         freqs, resp = comb_response(r, {"HighpassCutoff": p, "LowpassCutoff": 255},
                                     open_channel)
-        rows.append([p, f"{p / 127 * 32000 + 10:.0f}", f"{minus3db(freqs, resp, False):.0f}"])
+        rows.append([p, f"{r.value('HighpassCutoff', p):.0f}",
+                     f"{minus3db(freqs, resp, False):.0f}"])
     rep.table("HighpassCutoff: the channel high-pass (-3 dB point, HighpassDamping 127)",
-              ["HighpassCutoff", "p/127 x 32000 + 10 Hz", "measured -3 dB Hz"], rows)
+              ["HighpassCutoff", "the table's Hz", "measured -3 dB Hz"], rows)
 
 
 def voice_filter(r, rep):
@@ -337,7 +354,7 @@ def voice_filter(r, rep):
         times, cents = np.array(times), np.array(cents)
         final = np.median(cents[-20:])
         reach = times[np.argmax(cents >= 0.9 * final)]
-        rows.append([attack, f"{1.1 ** attack * TICK_MS:.0f}", f"{reach:.0f}"])
+        rows.append([attack, f"{r.value('FilterEnvAttack', attack) * 1000:.0f}", f"{reach:.0f}"])
         ax.plot(times, cents, lw=1, label=f"FilterEnvAttack {attack}"
                                           f"{' (default)' if attack == 50 else ''}")
     ax.set_xlim(0, 400)
@@ -346,7 +363,7 @@ def voice_filter(r, rep):
     ax.legend(fontsize=7)
     rep.figure(fig, "voice-filter.png")
     rep.table("The voice filter opening on every note (a saw at A-2)",
-              ["FilterEnvAttack", "1.1^p ms", "measured ms to 90 % of the final brightness"], rows)
+              ["FilterEnvAttack", "the table's ms", "measured ms to 90 % of the final brightness"], rows)
 
     # With the filter envelope at 0, FilterEnvLfoDepth alone sets the cutoff.
     rows = []

@@ -112,6 +112,7 @@ void place(const FrameTime& t, TimedMidiMessage& m) {
   const Wide d = t.denominator;
   const auto nearestFrame = static_cast<int64_t>((2 * n + d) / (2 * d));
   m.tick = eventBlock(nearestFrame);
+  m.frames = static_cast<double>(n) / static_cast<double>(d);
   m.onGrid = nearestFrame % blockFrames == 0;
 }
 
@@ -146,6 +147,15 @@ void placeBySmpte(std::vector<StoredMessage>& messages, int framesPerSecond, int
     place({static_cast<Wide>(m.midiTick) * 44'100 * rateDenominator, rateNumerator * ticksPerFrame},
           m.message);
   }
+}
+
+// The tempo in force from the file's start: its earliest change (the last one
+// stored at that tick), or 120 BPM.
+int firstTempo(const std::vector<TempoChange>& tempos) {
+  const TempoChange* first = nullptr;
+  for (const TempoChange& t : tempos)
+    if (first == nullptr || t.midiTick <= first->midiTick) first = &t;
+  return first == nullptr ? defaultTempo : first->microsPerQuarter;
 }
 
 }  // namespace
@@ -190,10 +200,15 @@ bool readMidiFile(const std::string& bytes, MidiFileEvents& out, std::string& er
       }
     }
     placeByTempo(messages, collector.tempos, division);
+    out.ticksPerQuarter = division;
+    out.microsPerQuarter = firstTempo(collector.tempos);
   }
   out.messages.clear();
   out.messages.reserve(messages.size());
-  for (const StoredMessage& m : messages) out.messages.push_back(m.message);
+  for (const StoredMessage& m : messages) {
+    out.messages.push_back(m.message);
+    out.messages.back().midiTick = m.midiTick;
+  }
   out.sysex = collector.sysex;
   return true;
 }

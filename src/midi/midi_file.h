@@ -11,8 +11,10 @@ namespace tickwave {
 // One channel message of the file at its place on the grid of 64-frame ticks
 // at 44,100 Hz.
 struct TimedMidiMessage {
-  int64_t tick = 0;    // eventBlock of the frame nearest its time (halves later)
-  bool onGrid = true;  // that frame starts a tick
+  int64_t tick = 0;      // eventBlock of the frame nearest its time (halves later)
+  bool onGrid = true;    // that frame starts a tick
+  double frames = 0;     // its time in frames at 44,100 Hz, unrounded
+  int64_t midiTick = 0;  // its time in the file's own ticks
   uint8_t bytes[3] = {0, 0, 0};
   int size = 0;
 };
@@ -21,7 +23,9 @@ struct MidiFileEvents {
   // Every note, controller and other channel message, in the order they play:
   // by time, then by track, then as stored in the track.
   std::vector<TimedMidiMessage> messages;
-  int sysex = 0;  // system-exclusive messages, which the engine does not hear
+  int sysex = 0;                   // system-exclusive messages, which the engine does not hear
+  int ticksPerQuarter = 0;         // the file's division; 0 when timed in SMPTE frames
+  int microsPerQuarter = 500'000;  // the file's first tempo (120 BPM when it gives none)
 };
 
 // Reads a format 0 or 1 file from its bytes. Times follow the file's tempo

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -148,6 +149,50 @@ MidiSong songFromMidi(const MidiFileEvents& file, const SongData& instruments) {
   }
   sortNoteOffs(result.song);
   result.error = checkLimits(result.song, blockTick);
+  return result;
+}
+
+namespace {
+
+// Frames at 44,100 Hz in a tick and in a millisecond.
+constexpr double tickFrames = 64.0;
+constexpr double msFrames = 44.1;
+
+// Moves every event of the song to the start of the row it falls in or the
+// next one.
+void raiseToRows(SongData& song, int64_t rowTicks) {
+  for (auto& track : song.streams) {
+    for (EventStream& stream : track) {
+      for (SongEvent& e : stream.events) {
+        e.tick = static_cast<int32_t>((e.tick + rowTicks - 1) / rowTicks * rowTicks);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+MidiSong songOnRows(const MidiFileEvents& file, const SongData& instruments, int64_t rowTicks) {
+  MidiFileEvents rows = file;
+  const int64_t quarter = file.ticksPerQuarter;
+  double maxShift = 0;  // frames
+  int offSixteenths = 0;
+  for (TimedMidiMessage& m : rows.messages) {
+    const int64_t row = (8 * m.midiTick + quarter) / (2 * quarter);
+    m.tick = row * rowTicks;
+    m.onGrid = true;
+    if (4 * m.midiTick % quarter != 0) {
+      ++offSixteenths;
+      continue;
+    }
+    maxShift = std::max(maxShift, std::abs(static_cast<double>(m.tick) * tickFrames - m.frames));
+  }
+  MidiSong result = songFromMidi(rows, instruments);
+  if (!result.ok()) return result;
+  raiseToRows(result.song, rowTicks);
+  sortNoteOffs(result.song);
+  result.maxShiftMs = maxShift / msFrames;
+  result.offSixteenths = offSixteenths;
   return result;
 }
 

@@ -3,19 +3,17 @@
 
 #include <algorithm>
 
+#include "song/song_image_bytes.h"
 #include "song/song_reader.h"
 
 namespace tickwave {
 
 void Sequencer::loadEvents(SongReader& reader) {
-  for (auto& kind : eventCount) {
-    for (int32_t& count : kind) {
-      const uint8_t* b = reader.cursor;
-      count =
-          static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-      reader.cursor += 4;
-    }
+  for (int kind = 0; kind < eventKindCount; ++kind) {
+    for (int t = 0; t < trackCount; ++t)
+      eventCount[kind][t] = imageEventCount(reader.cursor, kind, t);
   }
+  reader.cursor += countsSize;
   int32_t total = 0;
   for (int t = 0; t < trackCount; ++t) {
     for (int kind = 0; kind < eventKindCount; ++kind) {
@@ -27,11 +25,11 @@ void Sequencer::loadEvents(SongReader& reader) {
   for (int t = 0; t < trackCount; ++t) {
     for (int kind = 0; kind < eventKindCount; ++kind) {
       const int32_t n = eventCount[kind][t];
-      auto* stored = reinterpret_cast<uint8_t*>(events_.data() + streamStart_[kind][t]);
-      // Plane j holds byte j of every event of the stream.
-      for (int j = 0; j < 8 && n > 0; ++j) {
-        for (int32_t k = 0; k < n; ++k) stored[k * 8 + j] = *reader.cursor++;
-      }
+      if (n <= 0) continue;
+      const auto count = static_cast<size_t>(n);
+      SongEvent* stored = events_.data() + streamStart_[kind][t];
+      for (size_t k = 0; k < count; ++k) stored[k] = imageEvent(reader.cursor, count, k);
+      reader.cursor += eventSize * count;
     }
   }
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "song/song_image_layout.h"
+#include "song/song_image_bytes.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -14,8 +14,7 @@ namespace {
 constexpr const char* kindNames[eventKindCount] = {"note-on", "note-off", "parameter-change"};
 
 int32_t readCount(const uint8_t* image, int kind, int track) {
-  const uint8_t* b = image + countsOffset + 4 * (kind * trackCount + track);
-  return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+  return imageEventCount(image + countsOffset, kind, track);
 }
 
 }  // namespace
@@ -32,7 +31,7 @@ std::string checkSongImage(const uint8_t* image, size_t size) {
     for (int t = 0; t < trackCount; ++t) {
       const int32_t n = readCount(image, kind, t);
       if (n > streamCapacity) {
-        const size_t at = countsOffset + 4 * (kind * trackCount + t);
+        const size_t at = countsOffset + imageCountOffset(kind, t);
         return "event counts: track " + std::to_string(t) + " has " + std::to_string(n) + " " +
                kindNames[kind] + " events (count at byte offset " + std::to_string(at) +
                "), above the limit of " + std::to_string(streamCapacity);

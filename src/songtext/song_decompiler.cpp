@@ -248,6 +248,25 @@ std::string atWord(int64_t row) {
   return text;
 }
 
+// How a readable text places rows: "at ROW" everywhere, or in tracks as bars
+// of barRowsInBars rows ("at bar 13", "at bar 13.3" on a beat of four rows) and
+// with a tempo line of its own.
+struct Layout {
+  bool barWords = false;
+  std::string tempoLine;  // the tempo in ticks per row when empty
+};
+constexpr int64_t barRowsInBars = 16;
+
+// A track's position: a bar, a bar and beat, or a row where neither falls.
+std::string trackAtWord(int64_t row, const Layout& layout) {
+  if (!layout.barWords || row < 0 || row % 4 != 0) return atWord(row);
+  const int64_t bar = row / barRowsInBars + 1;
+  const int64_t beat = row % barRowsInBars / 4 + 1;
+  std::string text = "at bar " + std::to_string(bar);
+  if (beat != 1) text += "." + std::to_string(beat);
+  return text + ' ';
+}
+
 // The lowest note of a bar, or 0 without notes: bars that differ only by a
 // transposition have the same text once lowered by it.
 int lowestNote(const std::vector<LaneLine>& lines) {
@@ -265,13 +284,17 @@ int lowestNote(const std::vector<LaneLine>& lines) {
 // no "at". Written out in a track, the bar ends by restoring the velocity it
 // started with, as a pattern's velocity does not reach past its play.
 std::string barText(const std::vector<LaneLine>& lines, int64_t rowOffset, uint8_t entryVelocity,
-                    bool isPattern, int shift) {
+                    bool isPattern, int shift, const Layout& layout = {}) {
   std::string text;
   uint8_t velocity = entryVelocity;
   for (size_t i = 0; i < lines.size(); ++i) {
     const LaneLine& line = lines[i];
     std::string out = "  ";
-    if (!(isPattern && i == 0 && line.startRow == 0)) out += atWord(line.startRow + rowOffset);
+    if (isPattern) {
+      if (i != 0 || line.startRow != 0) out += atWord(line.startRow + rowOffset);
+    } else {
+      out += trackAtWord(line.startRow + rowOffset, layout);
+    }
     for (size_t k = 0; k < line.pieces.size(); ++k) {
       const Piece& p = line.pieces[k];
       if (startsNote(p) && p.velocity != velocity) {
@@ -395,7 +418,7 @@ namespace {
 
 // The readable form with bars of barRows rows.
 std::string readableSong(const SongData& song, const std::array<TrackItems, trackCount>& tracks,
-                         int64_t rowTicks, int64_t barRows) {
+                         int64_t rowTicks, int64_t barRows, const Layout& layout = {}) {
   struct Bar {
     int64_t index;
     int shift;        // its lowest note
@@ -445,8 +468,10 @@ std::string readableSong(const SongData& song, const std::array<TrackItems, trac
   }
 
   std::string text;
-  if (std::any_of(tracks.begin(), tracks.end(),
-                  [](const TrackItems& t) { return !t.items.empty(); })) {
+  if (!layout.tempoLine.empty()) {
+    text += "\n" + layout.tempoLine + "\n";
+  } else if (std::any_of(tracks.begin(), tracks.end(),
+                         [](const TrackItems& t) { return !t.items.empty(); })) {
     char tempo[160];
     std::snprintf(tempo, sizeof tempo,
                   "\ntempo %lld ticks per row  # %.2f BPM at 4 rows per beat\n",
@@ -463,7 +488,7 @@ std::string readableSong(const SongData& song, const std::array<TrackItems, trac
       const Bar& bar = bars[t][b];
       const auto pattern = patternNames.find(bar.key);
       if (pattern == patternNames.end()) {
-        text += barText(bar.lines, bar.index * barRows, tracks[t].velocity, false, 0);
+        text += barText(bar.lines, bar.index * barRows, tracks[t].velocity, false, 0, layout);
         ++b;
         continue;
       }
@@ -474,7 +499,7 @@ std::string readableSong(const SongData& song, const std::array<TrackItems, trac
         ++run;
       }
       const int transpose = bar.shift - pattern->second.shift;
-      text += "  " + atWord(bar.index * barRows) + "play " + pattern->second.name;
+      text += "  " + trackAtWord(bar.index * barRows, layout) + "play " + pattern->second.name;
       if (transpose != 0) text += (transpose > 0 ? " +" : " ") + std::to_string(transpose);
       if (run > 1) text += " x" + std::to_string(run);
       text += '\n';
@@ -488,7 +513,22 @@ std::string readableSong(const SongData& song, const std::array<TrackItems, trac
   return headerText() + text;
 }
 
+// The song compiled back from text, or the song as event lists when it differs.
+std::string checkedText(std::string text, const SongData& song) {
+  const CompileResult back = compileSongText(text, "decompiled song");
+  if (back.ok() && back.song == song) return text;
+  return decompileSongAsEventLists(song);
+}
+
 }  // namespace
+
+std::string decompileSongInBars(const SongData& song, int64_t rowTicks,
+                                const std::string& tempoLine) {
+  std::array<TrackItems, trackCount> tracks;
+  for (int t = 0; t < trackCount; ++t) tracks[t] = trackItems(song.streams[t], rowTicks);
+  const Layout layout{true, tempoLine};
+  return checkedText(readableSong(song, tracks, rowTicks, barRowsInBars, layout), song);
+}
 
 std::string decompileSong(const SongData& song) {
   // The row is the largest number of ticks that every readable event falls on.
@@ -514,9 +554,7 @@ std::string decompileSong(const SongData& song) {
     if (best.empty() || text.size() < best.size()) best = std::move(text);
   }
   if (preferred.size() * 20 <= best.size() * 21) best = std::move(preferred);
-  const CompileResult back = compileSongText(best, "decompiled song");
-  if (back.ok() && back.song == song) return best;
-  return decompileSongAsEventLists(song);
+  return checkedText(std::move(best), song);
 }
 
 }  // namespace tickwave

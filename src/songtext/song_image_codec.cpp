@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "song/song_image_bytes.h"
+
 namespace tickwave {
 
 namespace {
@@ -12,22 +14,11 @@ void put32(std::vector<uint8_t>& out, int32_t value) {
   for (int b = 0; b < 4; ++b) out.push_back(static_cast<uint8_t>(bits >> (8 * b)));
 }
 
-int32_t get32(const uint8_t* b) {
-  return static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
-                              uint32_t{b[3]} << 24);
-}
-
 // Byte j of an event, j being its plane.
 uint8_t eventByte(const SongEvent& e, int j) {
   if (j < 2) return j == 0 ? e.data0 : e.data1;
   if (j < 4) return e.reserved[j - 2];
   return static_cast<uint8_t>(static_cast<uint32_t>(e.tick) >> (8 * (j - 4)));
-}
-
-// A tick whose four bytes stand n apart, in planes 4 (least significant) to 7.
-int32_t getPlanarTick(const uint8_t* lowest, size_t n) {
-  return static_cast<int32_t>(uint32_t{lowest[0]} | uint32_t{lowest[n]} << 8 |
-                              uint32_t{lowest[2 * n]} << 16 | uint32_t{lowest[3 * n]} << 24);
 }
 
 }  // namespace
@@ -62,21 +53,14 @@ SongData decodeSongImage(const uint8_t* image, size_t size) {
   for (int t = 0; t < trackCount; ++t) {
     for (int kind = 0; kind < eventKindCount; ++kind) {
       EventStream& stream = song.streams[t][kind];
-      const int32_t n = get32(image + countsOffset + 4 * (kind * trackCount + t));
+      const int32_t n = imageEventCount(image + countsOffset, kind, t);
       if (n <= 0) {
         stream.emptyCount = n;  // loads as an empty stream and consumes no bytes
         continue;
       }
       const auto count = static_cast<size_t>(n);
       stream.events.resize(count);
-      for (size_t k = 0; k < count; ++k) {
-        SongEvent& e = stream.events[k];
-        e.data0 = plane[k];
-        e.data1 = plane[count + k];
-        e.reserved[0] = plane[2 * count + k];
-        e.reserved[1] = plane[3 * count + k];
-        e.tick = getPlanarTick(plane + 4 * count + k, count);
-      }
+      for (size_t k = 0; k < count; ++k) stream.events[k] = imageEvent(plane, count, k);
       plane += eventSize * count;
     }
   }

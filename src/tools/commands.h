@@ -24,6 +24,7 @@ void addPlayCommand(CLI::App& app);
 void addImportCommand(CLI::App& app);
 // presets: the preset library, and one preset alone.
 void addPresetsCommand(CLI::App& app);
+void addParamTableCommand(CLI::App& app);
 // events: the note timeline; audition: one note of one instrument.
 void addEventsCommand(CLI::App& app);
 void addAuditionCommand(CLI::App& app);

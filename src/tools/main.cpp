@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   tickwave::addPlayCommand(app);
   tickwave::addImportCommand(app);
   tickwave::addPresetsCommand(app);
+  tickwave::addParamTableCommand(app);
   tickwave::addEventsCommand(app);
   tickwave::addAuditionCommand(app);
   tickwave::addExportCommand(app);

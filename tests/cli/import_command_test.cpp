@@ -127,6 +127,100 @@ TEST_F(ImportCommand, WritesASongTextWithTheInstrumentsThatCompiles) {
   }
 }
 
+// A file as a DAW exports it: 480 ticks per quarter at 120 BPM in 4/4, eight
+// bars of one bar of drums (channel 10) and bass (channel 1) on sixteenths,
+// the drums' note-offs half a sixteenth after their notes, the last bass note
+// a little late, as played.
+std::string dawExport() {
+  MidiFileBuilder file(480);
+  file.tempo(0, 0, 500'000).add(0, 0, {0xFF, 0x58, 4, 4, 2, 24, 8});
+  file.add(1, 0, {0xFF, 0x03, 4, 'B', 'a', 's', 's'});
+  for (int64_t bar = 0; bar < 8; ++bar) {
+    const int64_t start = bar * 1'920;
+    for (const int64_t beat : {0, 1, 2, 3}) {
+      const uint8_t drum = beat % 2 == 0 ? 36 : 38;  // kick, snare
+      file.add(2, start + beat * 480, {0x99, drum, 100})
+          .add(2, start + beat * 480 + 60, {0x89, drum, 0});
+    }
+    // Bass on sixteenths 0, 3, 6 and 10 of the bar, each a sixteenth long.
+    for (const int64_t sixteenth : {0, 3, 6, 10}) {
+      const int64_t on = start + sixteenth * 120 + (bar == 7 && sixteenth == 10 ? 20 : 0);
+      file.add(1, on, {0x90, 45, 90}).add(1, start + sixteenth * 120 + 120, {0x80, 45, 0});
+    }
+  }
+  return file.bytes();
+}
+
+// --bars writes bars, patterns and the format's nearest tempo; its events sit
+// on rows of 86 ticks, the row of 120 BPM (86.13 ticks, rounded).
+TEST_F(ImportCommand, BarsWritesPatternsAtBarsOnRowsOfTheNearestTempo) {
+  write("export.mid", dawExport());
+  const Outcome r = run("import export.mid --bars -o song.twsong");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = read(dir / "song.twsong");
+  EXPECT_NE(text.find("\ntempo 120 bpm"), std::string::npos) << text;
+  EXPECT_NE(text.find("at bar 1 "), std::string::npos) << text;
+  // Each bar recurs all eight times, the late note having moved to its row.
+  EXPECT_NE(text.find("\ntrack 0\n  at bar 1 play track0_1 x8\nend\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\ntrack 9\n  at bar 1 play track9_1 x8\nend\n"), std::string::npos) << text;
+  ASSERT_EQ(run("compile song.twsong -o song.bin").status, 0);
+
+  const CompileResult song = compileSongText(text, "song.twsong");
+  ASSERT_TRUE(song.ok()) << song.errors.size();
+  const auto& bass = song.song.streams[0];
+  const auto& drums = song.song.streams[9];
+  ASSERT_EQ(bass[noteOnStream].events.size(), 32u);
+  ASSERT_EQ(drums[noteOnStream].events.size(), 32u);
+  for (size_t i = 0; i < 32; ++i) {
+    SCOPED_TRACE(i);
+    const int64_t bar = static_cast<int64_t>(i / 4);
+    EXPECT_EQ(drums[noteOnStream].events[i].tick,
+              (bar * 16 + static_cast<int64_t>(i % 4) * 4) * 86);
+    const int64_t sixteenths[] = {0, 3, 6, 10};
+    // The late note (20 of 120 ticks after its sixteenth) keeps its row.
+    EXPECT_EQ(bass[noteOnStream].events[i].tick, (bar * 16 + sixteenths[i % 4]) * 86);
+    EXPECT_EQ(bass[noteOnStream].events[i].data0, 45 - 24);
+    EXPECT_EQ(bass[noteOffStream].events[i].tick, (bar * 16 + sixteenths[i % 4] + 1) * 86);
+  }
+}
+
+// The warnings count the messages moved to the nearest sixteenth, and give the
+// tempo the rows play and the largest move of a message on a sixteenth. The
+// last of the DAW export's is the snare at 15.5 s, row 124: 124 x 86 ticks of
+// 64 frames = 15.476 s, 23.9 ms early. Four bars of 140 BPM (428,571 us a
+// quarter) end at row 64 of 74 ticks (73.83 exactly), 16.0 ms late.
+TEST_F(ImportCommand, BarsWarnsHowFarTheRowsMoveTheEvents) {
+  struct Case {
+    std::string midi;
+    std::string warning;
+  };
+  const std::vector<Case> cases = {
+      {dawExport(),
+       "tickwave import: warning: 33 messages off the sixteenths were moved to the nearest one\n"
+       "tickwave import: warning: rows of 86 ticks play 120 BPM as 120.19 BPM (+0.15%): events on "
+       "sixteenths move by up to 23.9 ms\n"},
+      {MidiFileBuilder(96)
+           .tempo(0, 0, 428'571)
+           .add(1, 0, {0x90, 60, 0x40})
+           .add(1, 1'536, {0x80, 60, 0})
+           .bytes(),
+       "tickwave import: warning: rows of 74 ticks play 140 BPM as 139.67 BPM (-0.23%): events on "
+       "sixteenths move by up to 16.0 ms\n"},
+  };
+  for (const Case& c : cases) {
+    write("in.mid", c.midi);
+    const Outcome r = run("import in.mid --bars -o song.twsong");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+  }
+  // Frames of time code have no quarter notes to count sixteenths by.
+  write("smpte.mid", MidiFileBuilder(0xE728).add(0, 0, {0x90, 60, 0x40}).bytes());
+  const Outcome smpte = run("import smpte.mid --bars -o smpte.twsong");
+  EXPECT_EQ(smpte.status, 1);
+  EXPECT_NE(smpte.err.find("--bars needs a MIDI file timed in quarter notes"), std::string::npos)
+      << smpte.err;
+}
+
 TEST_F(ImportCommand, FailsWithAMessageNamingWhatIsWrong) {
   const fs::path midi = write("song.mid", midiFile());
   const fs::path notMidi = write("notes.txt", "C-3 D-3\n");

@@ -94,6 +94,32 @@ TEST(MidiSong, CountsMessagesMovedOntoTheGrid) {
   EXPECT_EQ(eventsOf(song, 0, noteOffStream), (std::vector<Event>{{882, 36, 0}}));
 }
 
+// On rows, a message goes to its nearest sixteenth (a half goes later); a
+// note-off the engine would hear a tick after its row, its note having started
+// on that row, goes to the next row.
+TEST(MidiSong, OnRowsMessagesMoveToTheNearestSixteenth) {
+  MidiFileBuilder file(480);  // a sixteenth is 120 MIDI ticks
+  file.tempo(0, 0, 500'000)
+      .add(0, 0, {0x90, 60, 1})
+      .add(0, 59, {0x80, 60, 0})      // row 0: on and off in the same tick
+      .add(0, 180, {0x90, 62, 1})     // half way from row 1 to 2: row 2
+      .add(0, 355, {0x80, 62, 0})     // row 3
+      .add(0, 1'925, {0x90, 64, 1})   // row 16
+      .add(0, 2'040, {0x80, 64, 0});  // row 17
+  MidiFileEvents events;
+  std::string error;
+  ASSERT_TRUE(readMidiFile(file.bytes(), events, error)) << error;
+  const MidiSong song = songOnRows(events, SongData(), 86);
+  ASSERT_TRUE(song.ok()) << song.error;
+  EXPECT_EQ(song.offSixteenths, 4);
+  EXPECT_EQ(eventsOf(song, 0, noteOnStream),
+            (std::vector<Event>{{0, 36, 0}, {2 * 86, 38, 0}, {16 * 86, 40, 0}}));
+  EXPECT_EQ(eventsOf(song, 0, noteOffStream),
+            (std::vector<Event>{{1 * 86, 36, 0}, {3 * 86, 38, 0}, {17 * 86, 40, 0}}));
+  // The note-off at row 17 is 2.125 s in the file, 17 x 86 x 64 frames = 2.1218 s.
+  EXPECT_NEAR(song.maxShiftMs, (2.125 * 44'100 - 17 * 86 * 64) / 44.1, 1e-9);
+}
+
 TEST(MidiSong, TakesTheInstrumentsItIsGivenButNotTheirEvents) {
   const CompileResult instruments = compileSongText(
       "tickwave song 1\n"
