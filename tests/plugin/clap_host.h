@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 #endif
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,8 +28,10 @@ namespace tickwave::testing {
 
 class ClapHost {
  public:
-  // Loads the file and creates the plugin with the id; loaded() says whether it worked.
-  ClapHost(const std::string& path, const char* pluginId) {
+  // Loads the file and creates the plugin with the id; loaded() says whether it worked. A host
+  // need not offer the latency extension; offersLatency false leaves it out.
+  ClapHost(const std::string& path, const char* pluginId, bool offersLatency = true)
+      : offersLatency_(offersLatency) {
 #ifdef _WIN32
     library_ = LoadLibraryA(path.c_str());
     if (!library_) return;
@@ -50,9 +53,10 @@ class ClapHost {
     host_.version = "1";
     // The latency extension: a plugin whose latency changes on activation
     // tells the host through it.
-    host_.get_extension = [](const clap_host_t*, const char* id) -> const void* {
+    host_.get_extension = [](const clap_host_t* host, const char* id) -> const void* {
       static const clap_host_latency_t latency{[](const clap_host_t*) {}};
-      return std::strcmp(id, CLAP_EXT_LATENCY) == 0 ? &latency : nullptr;
+      const bool offered = static_cast<const ClapHost*>(host->host_data)->offersLatency_;
+      return offered && std::strcmp(id, CLAP_EXT_LATENCY) == 0 ? &latency : nullptr;
     };
     host_.request_restart = [](const clap_host_t*) {};
     host_.request_process = [](const clap_host_t*) {};
@@ -65,10 +69,7 @@ class ClapHost {
   }
   ~ClapHost() {
     if (plugin_) {
-      if (active_) {
-        plugin_->stop_processing(plugin_);
-        plugin_->deactivate(plugin_);
-      }
+      deactivate();
       plugin_->destroy(plugin_);
     }
     if (entry_) entry_->deinit();
@@ -86,10 +87,26 @@ class ClapHost {
   }
 
   bool activate(double rate, uint32_t maxFrames) {
+    rate_ = rate;
     left_.resize(maxFrames);
     right_.resize(maxFrames);
     active_ = plugin_->activate(plugin_, rate, 1, maxFrames) && plugin_->start_processing(plugin_);
     return active_;
+  }
+  void deactivate() {
+    if (!active_) return;
+    plugin_->stop_processing(plugin_);
+    plugin_->deactivate(plugin_);
+    active_ = false;
+  }
+
+  // The transport of the next process calls: playing or stopped at a song position in frames
+  // (at the activation rate), given as CLAP's seconds timeline. Without a call, no transport.
+  // A playing transport moves on by each call's frames.
+  void transport(bool playing, int64_t songFrame) {
+    hasTransport_ = true;
+    playing_ = playing;
+    songFrame_ = songFrame;
   }
 
   // Events for the next process call, in frame order.
@@ -138,11 +155,19 @@ class ClapHost {
     process.audio_outputs = &output;
     process.audio_outputs_count = 1;
     process.in_events = &in;
+    clap_event_transport_t transport{};
+    transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+    transport.flags =
+        CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | (playing_ ? CLAP_TRANSPORT_IS_PLAYING : 0);
+    transport.song_pos_seconds = static_cast<clap_sectime>(
+        std::llround(static_cast<double>(songFrame_) / rate_ * CLAP_SECTIME_FACTOR));
+    process.transport = hasTransport_ ? &transport : nullptr;
     process.out_events = &outEvents;
     const clap_process_status status = plugin_->process(plugin_, &process);
     events_.clear();
     offsets_.clear();
     steadyTime_ += frames;
+    if (playing_) songFrame_ += frames;
     for (uint32_t f = 0; f < frames; ++f) {
       out.push_back(left_[f]);
       out.push_back(right_[f]);
@@ -214,7 +239,12 @@ class ClapHost {
   const clap_plugin_entry_t* entry_ = nullptr;
   clap_host_t host_{};
   const clap_plugin_t* plugin_ = nullptr;
+  bool offersLatency_ = true;
   bool active_ = false;
+  double rate_ = 44'100;
+  bool hasTransport_ = false;
+  bool playing_ = false;
+  int64_t songFrame_ = 0;
   int64_t steadyTime_ = 0;
   std::vector<float> left_;
   std::vector<float> right_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,9 @@ namespace {
 
 using testing::BlockPlan;
 using testing::ClapHost;
-using testing::clapState;
+using testing::dpfState;
 using testing::MidiAtFrame;
-using testing::playedInClap;
+using testing::playedInHost;
 
 constexpr const char* pluginId = "org.tickwave.instrument";
 
@@ -34,7 +35,7 @@ TEST(ClapHost, PlaysFixtureSongsAsTheRendererAtSeveralBlockSizes) {
       ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
       ASSERT_TRUE(host.loaded()) << TICKWAVE_CLAP_FILE;
       ASSERT_TRUE(host.activate(44'100, 8'192));
-      EXPECT_EQ(testing::firstDifference(playedInClap(host, image, frames, plan), expected), -1)
+      EXPECT_EQ(testing::firstDifference(playedInHost(host, image, frames, plan), expected), -1)
           << song.name << ", first host block " << plan.front() << " frames";
     }
   }
@@ -47,7 +48,7 @@ TEST(ClapHost, StateSavedByOneInstanceRestoresAnother) {
   ASSERT_TRUE(first.loaded());
   ASSERT_TRUE(first.activate(44'100, 1'024));
   EXPECT_EQ(first.parameterCount(), 736u);
-  playedInClap(first, image, 1'024, {1'024});
+  playedInHost(first, image, 1'024, {1'024});
   const std::string state = first.saveState();
   EXPECT_NE(state.find("tickwave song 1"), std::string::npos) << state;
   EXPECT_NE(state.find("instrument"), std::string::npos) << state;
@@ -117,6 +118,101 @@ TEST(ClapHost, ParameterEventsChangeTheSound) {
   }
   EXPECT_EQ(host.parameterValue(2 * paramCount + static_cast<int>(ParamId::LowpassCutoff)), 30);
   EXPECT_EQ(testing::firstDifference(out, testing::rendered(image, 30'000)), -1);
+}
+
+// Host automation inside a block takes effect at its own frame: changes at ticks 16, 40 and 41
+// sent as parameter events at their frames, in blocks that hold several of them.
+TEST(ClapHost, ParameterEventsInsideABlockActAtTheirFrames) {
+  struct Change {
+    ParamId id;
+    uint8_t value;
+    int32_t tick;
+  };
+  const Change changes[] = {{ParamId::LowpassCutoff, 30, 16},
+                            {ParamId::ChannelPan, 0, 40},
+                            {ParamId::LowpassCutoff, 90, 41}};
+  testing::SongBuilder song;
+  song.note(2, 50, 0, 200);
+  for (const Change& c : changes) song.change(2, c.id, c.value, c.tick);
+  const std::vector<uint8_t> image = song.image();
+  const int64_t length = 15'000;
+  const std::vector<float> expected = testing::rendered(image, length);
+  const auto notes = testing::songAsMidi(image, length / 64);
+  const auto sendChange = [](ClapHost& host, const Change& c, int64_t pos, int64_t n) {
+    const int64_t frame = c.tick * 64;
+    if (frame >= pos && frame < pos + n) {
+      host.parameter(static_cast<uint32_t>(frame - pos),
+                     2 * paramCount + static_cast<uint32_t>(c.id), c.value);
+    }
+  };
+  for (const int64_t block : {4'096, 1'000, 37}) {
+    ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+    ASSERT_TRUE(host.loaded());
+    ASSERT_TRUE(host.activate(44'100, 4'096));
+    std::vector<float> out;
+    for (int64_t pos = 0; pos < length; pos += block) {
+      const int64_t n = std::min(block, length - pos);
+      // Notes and parameter events of the block, in frame order.
+      size_t next = 0;
+      for (const MidiAtFrame& m : *notes) {
+        if ((m.bytes[0] & 0xE0) != 0x80 || m.frame < pos || m.frame >= pos + n) continue;
+        for (; next < std::size(changes) && changes[next].tick * 64 <= m.frame; ++next) {
+          sendChange(host, changes[next], pos, n);
+        }
+        host.midi(static_cast<uint32_t>(m.frame - pos), m.bytes);
+      }
+      for (; next < std::size(changes); ++next) sendChange(host, changes[next], pos, n);
+      ASSERT_TRUE(host.process(static_cast<uint32_t>(n), out));
+    }
+    EXPECT_EQ(testing::firstDifference(out, expected), -1) << block << "-frame blocks";
+  }
+}
+
+// CLAP hosts need not offer the latency extension: a rate change that moves the plugin's latency
+// is then kept to the plugin, and deactivating after it does not crash.
+TEST(ClapHost, RateChangesWithoutTheHostsLatencyExtension) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId, false);
+  ASSERT_TRUE(host.loaded());
+  std::vector<float> out;
+  for (const double rate : {48'000.0, 44'100.0, 96'000.0}) {
+    ASSERT_TRUE(host.activate(rate, 512));
+    EXPECT_EQ(host.latency() == 0, rate == 44'100) << rate;
+    ASSERT_TRUE(host.process(512, out));
+    host.deactivate();
+  }
+}
+
+// A full NRPN set-up of all sixteen channels at one frame, every parameter but Reserved, four
+// controllers each: 2,880 messages in one process call, every one of which reaches the engine.
+TEST(ClapHost, NrpnSetUpOfAllChannelsAtOneFrameArrivesWhole) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 256));
+  const auto valueOf = [](int channel, int param) {
+    return static_cast<uint8_t>((defaultParams[param] + 1 + channel) % 256);
+  };
+  int controllers = 0;
+  for (int c = 0; c < 16; ++c) {
+    const auto status = static_cast<uint8_t>(0xB0 | c);
+    for (int p = 1; p < paramCount; ++p) {
+      const uint8_t value = valueOf(c, p);
+      const uint8_t messages[4][3] = {{status, 99, 0},
+                                      {status, 98, static_cast<uint8_t>(p)},
+                                      {status, 6, static_cast<uint8_t>(value >> 7)},
+                                      {status, 38, static_cast<uint8_t>(value & 127)}};
+      for (const auto& m : messages) host.midi(0, m);
+      controllers += 4;
+    }
+  }
+  ASSERT_EQ(controllers, 2'880);
+  std::vector<float> out;
+  ASSERT_TRUE(host.process(256, out));
+  for (int c = 0; c < 16; ++c) {
+    for (int p = 1; p < paramCount; ++p) {
+      ASSERT_EQ(host.parameterValue(static_cast<uint32_t>(c * paramCount + p)), valueOf(c, p))
+          << "channel " << c << ", parameter " << p;
+    }
+  }
 }
 
 }  // namespace

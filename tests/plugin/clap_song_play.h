@@ -1,5 +1,5 @@
-// A song played through a CLAP plugin as a host plays it: its instruments loaded as the plugin's
-// state, its events sent as MIDI, in host blocks of a plan.
+// A song played through a plugin as a host plays it: its instruments loaded as the plugin's
+// state, its events sent as MIDI, in host blocks of a plan. Hosts: ClapHost, Vst3Host.
 #pragma once
 
 #include <algorithm>
@@ -12,19 +12,20 @@
 
 namespace tickwave::testing {
 
-// The framework's CLAP state holding only the instruments' text: its state
-// section, keys and values each ended by a zero byte, and the terminator.
-inline std::string clapState(const std::string& instruments) {
+// The framework's state (the same bytes in CLAP and VST3) holding only the instruments' text:
+// its state section, keys and values each ended by a zero byte, and the terminator.
+inline std::string dpfState(const std::string& instruments) {
   using namespace std::string_literals;
   return "__dpf_state_begin__\0instruments\0"s + instruments + "\0__dpf_state_end__\0\xfe"s;
 }
 
 // Plays frames of the song and returns them interleaved; empty when the
 // plugin refuses the state.
-inline std::vector<float> playedInClap(ClapHost& host, const std::vector<uint8_t>& image,
-                                       int64_t frames, const BlockPlan& plan) {
+template <typename Host>
+std::vector<float> playedInHost(Host& host, const std::vector<uint8_t>& image, int64_t frames,
+                                const BlockPlan& plan) {
   const auto midi = songAsMidi(image, frames / 64 + 1);
-  if (!host.loadState(clapState(instrumentsText(image)))) return {};
+  if (!host.loadState(dpfState(instrumentsText(image)))) return {};
   std::vector<float> out;
   size_t next = 0;
   size_t call = 0;

@@ -51,7 +51,7 @@ bool playPlan(const char* plugin, const std::vector<uint8_t>& image, int64_t fra
     std::fprintf(stderr, "%s: the plugin does not load or activate\n", plugin);
     return false;
   }
-  const std::vector<float> played = playedInClap(host, image, frames, plan);
+  const std::vector<float> played = playedInHost(host, image, frames, plan);
   if (played.size() != 2 * static_cast<size_t>(frames)) {
     std::fprintf(stderr, "plan %s: %zu of %lld frames played\n", planName.c_str(),
                  played.size() / 2, static_cast<long long>(frames));
