@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "params/param_meaning.h"
 #include "plugin/clap_song_play.h"
 #include "plugin/host_songs.h"
 #include "song/param_id.h"
@@ -209,7 +211,12 @@ TEST(ClapHost, NrpnSetUpOfAllChannelsAtOneFrameArrivesWhole) {
   ASSERT_TRUE(host.process(256, out));
   for (int c = 0; c < 16; ++c) {
     for (int p = 1; p < paramCount; ++p) {
-      ASSERT_EQ(host.parameterValue(static_cast<uint32_t>(c * paramCount + p)), valueOf(c, p))
+      // A choice's host value is its index: bytes past the last choice mean the last one.
+      const ParamMeaning& m = paramMeaning(static_cast<ParamId>(p));
+      const double shown = m.unit == ParamUnit::Choice
+                               ? std::min<double>(valueOf(c, p), m.choices.size() - 1)
+                               : valueOf(c, p);
+      ASSERT_EQ(host.parameterValue(static_cast<uint32_t>(c * paramCount + p)), shown)
           << "channel " << c << ", parameter " << p;
     }
   }

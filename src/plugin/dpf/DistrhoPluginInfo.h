@@ -1,5 +1,5 @@
-// What the plugin framework builds: a stereo instrument with MIDI input, 736 parameters and a text
-// state.
+// What the plugin framework builds: a stereo instrument with MIDI input, 736 parameters, a text
+// state and an editor (NanoVG on OpenGL).
 #pragma once
 
 #define DISTRHO_PLUGIN_BRAND "tickwave"
@@ -9,7 +9,11 @@
 #define DISTRHO_PLUGIN_BRAND_ID Tkwv
 #define DISTRHO_PLUGIN_UNIQUE_ID tkwv
 
-#define DISTRHO_PLUGIN_HAS_UI 0
+#define DISTRHO_PLUGIN_HAS_UI 1
+#define DISTRHO_UI_USE_NANOVG 1
+#define DISTRHO_UI_USER_RESIZABLE 0
+#define DISTRHO_UI_DEFAULT_WIDTH 980
+#define DISTRHO_UI_DEFAULT_HEIGHT 620
 #define DISTRHO_PLUGIN_IS_RT_SAFE 1
 #define DISTRHO_PLUGIN_IS_SYNTH 1
 #define DISTRHO_PLUGIN_NUM_INPUTS 0
