@@ -9,6 +9,7 @@
 #include "params/param_meaning.h"
 #include "plugin/plugin_engine.h"
 #include "plugin/plugin_params.h"
+#include "plugin/plugin_programs.h"
 #include "plugin/resampled_output.h"
 
 START_NAMESPACE_DISTRHO
@@ -44,9 +45,11 @@ float hostValue(const tickwave::ParamMeaning& m, uint8_t byte) {
 class TickwavePlugin : public Plugin {
  public:
   TickwavePlugin()
-      : Plugin(tickwave::pluginParamCount, 0, stateCount),
+      : Plugin(tickwave::pluginParamCount, static_cast<uint32_t>(tickwave::pluginPrograms().size()),
+               stateCount),
         engine_(std::make_unique<tickwave::PluginEngine>()),
         output_(std::make_unique<tickwave::ResampledOutput>(*engine_)) {
+    tickwave::pluginPrograms();  // built here, on the host's main thread
     rateChanged(getSampleRate());
   }
 
@@ -132,6 +135,21 @@ class TickwavePlugin : public Plugin {
     if (!read) return false;
     value = hostValue(tickwave::paramMeaning(paramId(index)), read->byte);
     return true;
+  }
+
+  // Whole-instrument presets: VST3 hosts list them as programs, the LV2 bundle holds them as
+  // presets.
+  void initProgramName(uint32_t index, String& name) override {
+    name = tickwave::pluginPrograms()[index].name.c_str();
+  }
+
+  // Sets the sixteen blocks byte by byte, as host parameter changes: no allocation, no lock.
+  void loadProgram(uint32_t index) override {
+    const tickwave::PluginProgram& program = tickwave::pluginPrograms()[index];
+    for (int i = 0; i < tickwave::pluginParamCount; ++i) {
+      const auto& block = program.channels[static_cast<size_t>(tickwave::paramChannel(i))];
+      engine_->setParameter(i, block[static_cast<size_t>(tickwave::paramIndexInBlock(i))]);
+    }
   }
 
   void initState(uint32_t, State& state) override {

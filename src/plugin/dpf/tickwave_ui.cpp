@@ -80,6 +80,9 @@ class TickwaveUI : public UI {
     }
   }
 
+  // A program's values arrive as parameter changes.
+  void programLoaded(uint32_t) override {}
+
   // The instruments' text state belongs to the plugin alone (kStateIsOnlyForDSP).
   void stateChanged(const char*, const char*) override {}
 
