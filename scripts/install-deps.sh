@@ -6,7 +6,7 @@
 # libraries it links statically (scripts/fetch-windows-sources.sh).
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libcli11-dev libsdl2-dev libx11-dev
+build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libebur128-dev libcli11-dev libsdl2-dev libx11-dev
   libportsmf-dev dpf-source libsamplerate0-dev libgl-dev)
 test_packages=(clang-format libgtest-dev libgmock-dev sox xvfb xauth xdotool x11-utils openbox pulseaudio pulseaudio-utils
   imagemagick jalv

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "compose/song_position.h"
 #include "song/param_id.h"
 #include "song/sequencer.h"
 #include "song/song_reader.h"
@@ -46,7 +47,7 @@ Fields fieldsOf(const DeliveredEvent& e, const SongTiming& timing) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6f", static_cast<double>(e.block) * blockFrames / sampleRate);
   f.seconds = text;
-  if (timing.hasRows()) f.bar = formatBarBeat(timing.barBeatAt(e.block));
+  if (timing.hasRows()) f.bar = formatBarBeatRow(e.block, timing);
   if (e.kind != EventKind::ParamChange) {
     f.note = noteName(e.data0);
   } else if (e.data0 < paramCount) {

@@ -24,4 +24,14 @@ std::string describeTick(int64_t tick, const SongTiming& timing);
 // The time of a tick as m:ss.ss.
 std::string formatTime(double seconds);
 
+// A time to the millisecond: m:ss.sss.
+std::string formatPreciseTime(double seconds);
+
+// "16.2.3": bar 16, its beat 2, that beat's row 3 (all counted from 1) of the
+// row in which the tick falls; needs rows.
+std::string formatBarBeatRow(int64_t tick, const SongTiming& timing);
+
+// "bar 16.2.3 (0:28.694)" for a song with rows, "0:28.694" without.
+std::string describeFrame(int64_t frame, const SongTiming& timing);
+
 }  // namespace tickwave

@@ -3,14 +3,12 @@
 #include "compose/song_watcher.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "compose/compiled_song.h"
 #include "compose/song_position.h"
 #include "song/song_reader.h"
-#include "songtext/song_compiler.h"
-#include "songtext/song_image_codec.h"
+#include "songtext/file_bytes.h"
 #include "synth/engine_block.h"
 
 namespace tickwave {
@@ -23,11 +21,10 @@ std::filesystem::file_time_type writeTime(const std::string& path) {
   return error ? std::filesystem::file_time_type{} : time;
 }
 
+// The whole file; false when it cannot be read.
 bool readText(const std::string& path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  std::string error;
+  return readFileBytes(path, text, error);
 }
 
 }  // namespace
@@ -56,19 +53,17 @@ std::vector<std::string> SongWatcher::poll() {
   if (text == lastText_) return lines;
   lastText_ = text;
 
-  const CompileResult result = compileSongText(text, path_);
-  if (!result.ok()) {
-    for (const CompileError& error : result.errors) lines.push_back(error.toString());
+  CompiledSong compiled = compileSongImage(text, path_);
+  if (!compiled.result.ok()) {
+    for (const CompileError& error : compiled.result.errors) lines.push_back(error.toString());
     lines.push_back(path_ + ": not switched; the song plays on unchanged");
     return lines;
   }
-  std::vector<uint8_t> image = encodeSongImage(result.song);
-  const std::string problem = checkSongImage(image.data(), image.size());
-  if (!problem.empty()) {
-    lines.push_back(path_ + ": " + problem + "; the song plays on unchanged");
+  if (!compiled.ok()) {
+    lines.push_back(path_ + ": " + compiled.imageProblem + "; the song plays on unchanged");
     return lines;
   }
-  Compiled song{std::move(image), result.timing};
+  Compiled song{std::move(compiled.image), compiled.result.timing};
   if (switching_.valid()) {
     waiting_ = std::move(song);
   } else {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "params/param_meaning.h"
 #include "songtext/note_name.h"
 #include "songtext/presets.h"
 #include "songtext/song_text_format.h"
@@ -71,6 +72,13 @@ std::optional<uint8_t> paramIndex(std::string_view name) {
     if (paramNames[i] == name) return static_cast<uint8_t>(i);
   }
   return std::nullopt;
+}
+
+// A word that is the unit of some parameter: "dB", "kHz", "ms", "%".
+bool isAnyUnitWord(std::string_view word) {
+  for (int i = 0; i < paramCount; ++i)
+    if (isParamUnitWord(static_cast<ParamId>(i), word)) return true;
+  return false;
 }
 
 std::string paramSuggestion(std::string_view word) {
@@ -186,6 +194,39 @@ class Parser {
 
   uint8_t byteValue(const Token& t, const std::string& what) {
     return static_cast<uint8_t>(integer(t, what, 0, 255));
+  }
+
+  // A parameter's value: a byte, or a value in the parameter's unit ("-6 dB",
+  // "1.2 kHz", "20 ms", "saw"), which reads as the nearest byte (block gives
+  // the DelaySync a delay time counts with). A byte farther from the value than
+  // the parameter's tolerance is warned about.
+  uint8_t paramValue(LineReader& r, uint8_t index, const InstrumentParams& block) {
+    const Token& t = need(r, "a value");
+    if (index >= paramCount || t.quoted) return byteValue(t, "value");
+    const auto id = static_cast<ParamId>(index);
+    std::string text = t.text;
+    const std::string name(paramNames[index]);
+    if (!r.atEnd() && isParamUnitWord(id, r.peek().text)) {
+      text += " " + r.take().text;
+    } else if (!r.atEnd() && isAnyUnitWord(r.peek().text)) {
+      const Token& unit = r.take();
+      fail(unit.pos, quoted(unit.text) + " is not a unit of " + name +
+                         ": give a byte 0 to 255 or " + std::string(paramUnitWords(id)));
+    } else if (isNumber(t)) {
+      return byteValue(t, "value");
+    }
+    const auto value = paramByteFromText(id, text, BareNumber::Byte, block);
+    if (!value) {
+      fail(t.pos, quoted(text) + " is not a value of " + name + ": give a byte 0 to 255 or " +
+                      std::string(paramUnitWords(id)));
+    }
+    if (value->misfit > 1) {
+      song_.valueWarnings.push_back(
+          {t.pos, name + " " + text + " is byte " + std::to_string(value->byte) + ", " +
+                      paramValueText(id, value->byte, block) + ": farther than " +
+                      std::string(paramTolerance(id)) + " from it"});
+    }
+    return value->byte;
   }
 
   uint8_t param(const Token& t) {
@@ -488,7 +529,7 @@ class Parser {
     const auto index = name.quoted ? std::nullopt : paramIndex(name.text);
     if (!index)
       fail(name.pos, "unknown parameter " + quoted(name.text) + paramSuggestion(name.text));
-    const uint8_t value = byteValue(need(r, "a value"), "value");
+    const uint8_t value = paramValue(r, *index, params);
     if (seenParams_[*index] != 0) {
       fail(name.pos, name.text + " is already set on line " + std::to_string(seenParams_[*index]));
     }
@@ -656,13 +697,13 @@ class Parser {
     } else if (w == "set") {
       item.kind = ItemKind::Set;
       item.param = param(need(r, "a parameter"));
-      item.value = byteValue(need(r, "a value"), "value");
+      item.value = paramValue(r, item.param, defaultParams);
     } else if (w == "ramp") {
       item.kind = ItemKind::Ramp;
       item.param = param(need(r, "a parameter"));
-      item.value = byteValue(need(r, "a start value"), "value");
+      item.value = paramValue(r, item.param, defaultParams);
       expectWord(r, "to");
-      item.target = byteValue(need(r, "an end value"), "value");
+      item.target = paramValue(r, item.param, defaultParams);
       expectWord(r, "over");
       item.rows = integer(need(r, "a length in rows"), "ramp length", 1, maxRowNumber);
       if (!r.atEnd() && (r.peek().text == "bars" || r.peek().text == "bar")) {

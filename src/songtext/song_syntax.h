@@ -100,8 +100,15 @@ struct BarDef {
   int64_t beats = 4;
 };
 
+// A value in a unit that the nearest byte meets only loosely.
+struct ValueWarning {
+  SourcePos pos;
+  std::string message;  // without "warning: "
+};
+
 struct SongSyntax {
   BarDef bar;
+  std::vector<ValueWarning> valueWarnings;
   std::vector<TempoDef> tempos;
   std::vector<InstrumentDef> instruments;
   std::vector<PresetDef> presets;

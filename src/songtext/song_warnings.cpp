@@ -160,6 +160,7 @@ class Checker {
     for (const PatternDef& def : syntax_.patterns) checkItems(def.body);
     for (const TrackDef& def : syntax_.tracks) checkItems(def.body);
     checkStretchedEnd(ends);
+    for (const ValueWarning& w : syntax_.valueWarnings) warn(w.pos, w.message);
     return warnings_.sorted();
   }
 

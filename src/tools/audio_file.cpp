@@ -1,15 +1,12 @@
-// The audio files tickwave writes: the type by the file's extension, and a whole song rendered into
-// one.
+// The audio files tickwave writes: the type by the file's extension, and the one
+// writer every command writes its samples through.
 #include "tools/audio_file.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
-#include <memory>
+#include <cctype>
+#include <utility>
 
-#include "audio/sample_converter.h"
-#include "song/song_reader.h"
-#include "synth/synth.h"
+#include "synth/engine_block.h"
 
 namespace tickwave {
 
@@ -30,35 +27,50 @@ std::string unwritableAudioFileMessage(const std::string& path) {
          ": cannot write this type of file; the type follows the extension: .wav, .flac or .ogg";
 }
 
-std::string renderSongToFile(const std::vector<uint8_t>& image, const std::string& path,
-                             int64_t frames) {
-  const std::optional<int> format = audioFileFormat(path);
-  if (!format) return unwritableAudioFileMessage(path);
+std::optional<AudioFileWriter> AudioFileWriter::open(const std::string& path, int format,
+                                                     std::string& error) {
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = 2;
-  info.format = *format;
+  info.format = format;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) return path + ": " + sf_strerror(nullptr);
-
-  auto synth = std::make_unique<Synth>();
-  SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
-  SampleConverter converter(*synth);
-  constexpr int32_t chunkFrames = 4'410;
-  std::vector<int16_t> samples(2 * chunkFrames);
-  for (int64_t done = 0; done < frames;) {
-    const auto n = static_cast<int32_t>(std::min<int64_t>(chunkFrames, frames - done));
-    converter.convertSamples(samples.data(), n);
-    if (sf_writef_short(file, samples.data(), n) != n) {
-      const std::string error = path + ": " + sf_strerror(file);
-      sf_close(file);
-      return error;
-    }
-    done += n;
+  if (!file) {
+    error = path + ": " + sf_strerror(nullptr);
+    return std::nullopt;
   }
-  return sf_close(file) == 0 ? "" : path + ": cannot finish the file";
+  return AudioFileWriter(path, file);
+}
+
+AudioFileWriter::AudioFileWriter(AudioFileWriter&& other) noexcept
+    : path_(std::move(other.path_)),
+      file_(std::exchange(other.file_, nullptr)),
+      error_(std::move(other.error_)) {}
+
+AudioFileWriter::~AudioFileWriter() {
+  if (file_) sf_close(file_);
+}
+
+bool AudioFileWriter::wrote(sf_count_t written, int32_t frames) {
+  if (written == frames) return true;
+  // The message is read before the file is closed: a closed file has none.
+  error_ = path_ + ": " + sf_strerror(file_);
+  sf_close(std::exchange(file_, nullptr));
+  return false;
+}
+
+bool AudioFileWriter::write(const int16_t* samples, int32_t frames) {
+  return file_ && wrote(sf_writef_short(file_, samples, frames), frames);
+}
+
+bool AudioFileWriter::write(const float* samples, int32_t frames) {
+  return file_ && wrote(sf_writef_float(file_, samples, frames), frames);
+}
+
+bool AudioFileWriter::finish() {
+  if (!file_) return error_.empty();
+  if (sf_close(std::exchange(file_, nullptr)) == 0) return true;
+  error_ = path_ + ": cannot finish the file";
+  return false;
 }
 
 }  // namespace tickwave

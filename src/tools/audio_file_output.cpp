@@ -1,34 +1,24 @@
 // Writes a playback's samples into an audio file whose type follows its extension.
 #include "tools/audio_file_output.h"
 
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "synth/engine_block.h"
 #include "tools/audio_file.h"
+#include "tools/level_meter.h"
 
 namespace tickwave {
 
 int writeAudioFile(const std::string& path, SongPlayback& playback, int64_t frames,
-                   const std::string& songName, const std::string& command) {
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = 2;
+                   const std::string& songName, const std::string& command, LevelMeter* meter) {
   const std::optional<int> format = audioFileFormat(path);
-  if (!format) {
-    std::fprintf(stderr, "tickwave %s: %s\n", command.c_str(),
-                 unwritableAudioFileMessage(path).c_str());
-    return 1;
-  }
-  info.format = *format;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  std::string error = format ? "" : unwritableAudioFileMessage(path);
+  auto file = format ? AudioFileWriter::open(path, *format, error) : std::nullopt;
   if (!file) {
-    std::fprintf(stderr, "tickwave %s: %s: %s\n", command.c_str(), path.c_str(),
-                 sf_strerror(nullptr));
+    std::fprintf(stderr, "tickwave %s: %s\n", command.c_str(), error.c_str());
     return 1;
   }
   const bool showProgress = isatty(STDERR_FILENO) != 0;
@@ -38,10 +28,10 @@ int writeAudioFile(const std::string& path, SongPlayback& playback, int64_t fram
   for (int64_t done = 0; done < frames;) {
     const auto n = static_cast<int32_t>(std::min<int64_t>(chunkFrames, frames - done));
     playback.fill(samples.data(), n);
-    if (sf_writef_short(file, samples.data(), n) != n) {
-      std::fprintf(stderr, "\ntickwave %s: %s: %s\n", command.c_str(), path.c_str(),
-                   sf_strerror(file));
-      sf_close(file);
+    if (meter) meter->add(samples.data(), n);
+    if (!file->write(samples.data(), n)) {
+      std::fprintf(stderr, "%stickwave %s: %s\n", showProgress ? "\n" : "", command.c_str(),
+                   file->error().c_str());
       return 1;
     }
     done += n;
@@ -52,9 +42,8 @@ int writeAudioFile(const std::string& path, SongPlayback& playback, int64_t fram
     }
   }
   if (showProgress) std::fprintf(stderr, "\n");
-  if (sf_close(file) != 0) {
-    std::fprintf(stderr, "tickwave %s: %s: cannot finish the file\n", command.c_str(),
-                 path.c_str());
+  if (!file->finish()) {
+    std::fprintf(stderr, "tickwave %s: %s\n", command.c_str(), file->error().c_str());
     return 1;
   }
   return 0;

@@ -14,6 +14,8 @@ class SongWatcher;
 
 void addRenderCommand(CLI::App& app);
 void addInfoCommand(CLI::App& app);
+// levels: the levels of the mix and of every channel.
+void addLevelsCommand(CLI::App& app);
 // compile and decompile: song text to song image and back.
 void addSongTextCommands(CLI::App& app);
 void addPlayCommand(CLI::App& app);

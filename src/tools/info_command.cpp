@@ -1,5 +1,6 @@
 // tickwave info: what a song holds, track by track (ticks, bars and times) and channel by channel.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,15 +12,16 @@
 #include "tools/commands.h"
 #include "tools/song_source.h"
 #include "tools/song_summary.h"
+#include "tools/values_in_units.h"
 
 namespace tickwave {
 
 namespace {
 
-// "13.3 0:22.85": the bar and beat (a song text) and the time of a tick.
+// "13.3.2 0:22.85": the bar, beat and row (a song text) and the time of a tick.
 std::string barAndTime(int64_t tick, const SongTiming& timing) {
   const std::string time = formatTime(static_cast<double>(tick) * blockFrames / sampleRate);
-  return timing.hasRows() ? formatBarBeat(timing.barBeatAt(tick)) + " " + time : time;
+  return timing.hasRows() ? formatBarBeatRow(tick, timing) + " " + time : time;
 }
 
 void printTracks(const SongSummary& summary, const SongTiming& timing) {
@@ -51,6 +53,17 @@ void printParams(const std::vector<uint8_t>& image) {
   }
 }
 
+// Each instrument's values that differ from the defaults, in their units.
+void printParamsInUnits(const std::vector<uint8_t>& image) {
+  std::printf("\nin units (the values that differ from the defaults):\n");
+  for (int c = 0; c < trackCount; ++c) {
+    InstrumentParams params;
+    std::copy_n(image.begin() + paramBlocksOffset + c * paramCount, paramCount, params.begin());
+    const std::string values = paramsInUnits(params);
+    if (!values.empty()) std::printf("%2d%s\n", c, values.c_str());
+  }
+}
+
 int runInfo(const std::string& path) {
   std::string error;
   const auto source = loadSongSource(path, error);
@@ -65,11 +78,12 @@ int runInfo(const std::string& path) {
                              : 0.0;
   const int32_t lastTick = summary.hasEvents ? summary.lastTick : 0;
   const std::string bar =
-      source->timing.hasRows() ? ", bar " + formatBarBeat(source->timing.barBeatAt(lastTick)) : "";
+      source->timing.hasRows() ? ", bar " + formatBarBeatRow(lastTick, source->timing) : "";
   std::printf("length: %.2f s to the last event (tick %d%s; one tick is 64 frames)\n\n", seconds,
               lastTick, bar.c_str());
   printTracks(summary, source->timing);
   printParams(source->image);
+  printParamsInUnits(source->image);
   return 0;
 }
 

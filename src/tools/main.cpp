@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   tickwave::addRenderCommand(app);
   tickwave::addInfoCommand(app);
+  tickwave::addLevelsCommand(app);
   tickwave::addSongTextCommands(app);
   tickwave::addPlayCommand(app);
   tickwave::addImportCommand(app);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "compose/compiled_song.h"
+#include "compose/song_playback.h"
 #include "songtext/file_bytes.h"
 #include "songtext/note_name.h"
 #include "songtext/presets.h"
-#include "songtext/song_compiler.h"
-#include "songtext/song_image_codec.h"
 #include "songtext/spelling.h"
-#include "tools/audio_file.h"
+#include "tools/audio_file_output.h"
 #include "tools/commands.h"
 #include "tools/song_summary.h"
 
@@ -61,13 +61,17 @@ int showPreset(const PresetsOptions& options) {
     std::fprintf(stderr, "tickwave presets: %s\n", error.c_str());
     return 1;
   }
-  const CompileResult song = compileSongText(text, preset->name + ".twsong");
-  const std::vector<uint8_t> image = encodeSongImage(song.song);
-  error = renderSongToFile(image, options.output,
-                           summarizeSong(image).framesWithTail(auditionTailSeconds));
-  if (error.empty()) return 0;
-  std::fprintf(stderr, "tickwave presets: %s\n", error.c_str());
-  return 1;
+  const CompiledSong song = compileSongImage(text, preset->name + ".twsong");
+  if (!song.ok()) {
+    std::fprintf(
+        stderr, "tickwave presets: %s\n",
+        song.result.ok() ? song.imageProblem.c_str() : song.result.errors[0].toString().c_str());
+    return 1;
+  }
+  SongPlayback playback(song.image, {}, allChannels, 2, false);
+  return writeAudioFile(options.output, playback,
+                        summarizeSong(song.image).framesWithTail(auditionTailSeconds), preset->name,
+                        "presets");
 }
 
 }  // namespace

@@ -1,25 +1,21 @@
 // A song rendered with the plain reference engine, for speed measurements against it.
 #include "tools/reference_render.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "audio/sample_converter.h"
 #include "reference/synth.h"
 #include "song/song_reader.h"
+#include "tools/audio_file.h"
 
 namespace tickwave {
 
 std::string renderWithReference(const std::vector<uint8_t>& image, ChannelMask heard,
                                 int64_t frames, const std::string& path, int format) {
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = 2;
-  info.format = format;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) return path + ": " + sf_strerror(nullptr);
+  std::string error;
+  auto file = AudioFileWriter::open(path, format, error);
+  if (!file) return error;
   SongReader reader{image.data()};
   auto synth = std::make_unique<reference::Synth>();
   synth->loadSong(reader);
@@ -31,13 +27,10 @@ std::string renderWithReference(const std::vector<uint8_t>& image, ChannelMask h
   for (int64_t done = 0; done < frames; done += blockFrames) {
     const float* block = synth->renderBlock();
     for (int i = 0; i < 2 * blockFrames; ++i) samples[i] = convertSample(block[i]);
-    const auto n = static_cast<sf_count_t>(std::min<int64_t>(blockFrames, frames - done));
-    if (sf_writef_short(file, samples, n) != n) {
-      sf_close(file);
-      return path + ": " + sf_strerror(file);
-    }
+    const auto n = static_cast<int32_t>(std::min<int64_t>(blockFrames, frames - done));
+    if (!file->write(samples, n)) return file->error();
   }
-  return sf_close(file) == 0 ? "" : path + ": cannot finish the file";
+  return file->finish() ? "" : file->error();
 }
 
 }  // namespace tickwave

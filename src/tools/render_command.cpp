@@ -13,11 +13,13 @@
 #include "tools/channel_options.h"
 #include "tools/commands.h"
 #include "tools/float_render.h"
+#include "tools/level_meter.h"
 #include "tools/reference_render.h"
 #include "tools/solo_mute.h"
 #include "tools/song_range.h"
 #include "tools/song_source.h"
 #include "tools/song_summary.h"
+#include "tools/stems.h"
 
 namespace tickwave {
 
@@ -32,6 +34,7 @@ struct RenderOptions {
   int threads = 2;
   bool floatSamples = false;  // 32-bit float at the plugin's level instead of 16-bit
   bool reference = false;     // the plain reference engine, for speed measurements
+  std::string stems;          // a folder for each sounding channel's solo
 };
 
 int runRender(const RenderOptions& options) {
@@ -60,6 +63,16 @@ int runRender(const RenderOptions& options) {
   } else {
     frames = std::max<int64_t>(0, summarizeSong(source->image).framesWithTail(5.0) - range->from);
   }
+  if (!options.stems.empty()) {
+    if (options.floatSamples || options.reference || options.channels.heard() != allChannels) {
+      std::fprintf(stderr,
+                   "tickwave render: --stems writes the whole mix and every channel's solo: "
+                   "leave out --float, --reference, --solo and --mute\n");
+      return 1;
+    }
+    return renderStems(*source, range->from, frames, options.output, options.stems,
+                       options.threads);
+  }
   if (options.floatSamples) {
     if (range->from != 0) {
       std::fprintf(stderr, "tickwave render: --float renders from the first tick only\n");
@@ -81,7 +94,12 @@ int runRender(const RenderOptions& options) {
     return failed.empty() ? 0 : 1;
   }
   SongPlayback playback(source->image, *range, options.channels.heard(), options.threads, false);
-  return writeAudioFile(options.output, playback, frames, source->name, "render");
+  LevelMeter meter(range->from);
+  const int status =
+      writeAudioFile(options.output, playback, frames, source->name, "render", &meter);
+  if (status != 0) return status;
+  printLevelReport(source->name, meter.levels(), source->timing);
+  return 0;
 }
 
 }  // namespace
@@ -98,6 +116,9 @@ void addRenderCommand(CLI::App& app) {
                   "Length in seconds (rounded to the nearest frame); default: to --to, or to the "
                   "last event plus 5 s")
       ->check(CLI::NonNegativeNumber);
+  cmd->add_option("--stems", options->stems,
+                  "Also write each sounding channel's solo (its reverb share included, exactly as "
+                  "--solo N renders it) into this folder as NN-name.wav, from the same pass");
   addRangeOptions(*cmd, options->range);
   addChannelOptions(*cmd, options->channels);
   cmd->add_option("--threads", options->threads,

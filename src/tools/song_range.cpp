@@ -34,6 +34,21 @@ std::optional<PlaybackRange> songRange(const RangeOptions& options, const SongSo
     }
     range.to = *to;
   }
+  // A range past the end would render silence only: the song lasts to its last
+  // event and the 5 s tail that render gives it.
+  const int64_t end = summarizeSong(song.image).framesWithTail(5.0);
+  const auto outside = [&](const std::string& option, const std::string& position) {
+    error = option + " " + position + " lies outside the song, which lasts " +
+            describeFrame(end, song.timing) + " with its 5 s tail";
+  };
+  if (range.from >= end && !options.from.empty()) {
+    outside("--from", options.from);
+    return std::nullopt;
+  }
+  if (range.to && *range.to > end) {
+    outside("--to", options.to);
+    return std::nullopt;
+  }
   return range;
 }
 

@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "compose/compiled_song.h"
 #include "songtext/file_bytes.h"
-#include "songtext/song_compiler.h"
 #include "songtext/song_decompiler.h"
 #include "songtext/song_image_codec.h"
 #include "tools/commands.h"
 #include "tools/song_source.h"
+#include "tools/values_in_units.h"
 
 namespace tickwave {
 
@@ -19,6 +20,7 @@ struct CompileOptions {
   std::string song;
   std::string output;
   bool eventLists = false;  // decompile: every stream event by event
+  bool units = false;       // decompile: values in their units
 };
 
 int runCompile(const CompileOptions& options) {
@@ -28,11 +30,18 @@ int runCompile(const CompileOptions& options) {
     std::fprintf(stderr, "tickwave compile: %s\n", error.c_str());
     return 1;
   }
-  const CompileResult result = compileSongText(text, options.song);
-  for (const CompileError& e : result.errors) std::fprintf(stderr, "%s\n", e.toString().c_str());
-  for (const CompileError& w : result.warnings) std::fprintf(stderr, "%s\n", w.toString().c_str());
-  if (!result.ok()) return 1;
-  const std::vector<uint8_t> image = encodeSongImage(result.song);
+  const CompiledSong compiled = compileSongImage(text, options.song);
+  for (const CompileError& e : compiled.result.errors)
+    std::fprintf(stderr, "%s\n", e.toString().c_str());
+  for (const CompileError& w : compiled.result.warnings)
+    std::fprintf(stderr, "%s\n", w.toString().c_str());
+  if (!compiled.result.ok()) return 1;
+  if (!compiled.ok()) {
+    std::fprintf(stderr, "tickwave compile: %s: %s\n", options.song.c_str(),
+                 compiled.imageProblem.c_str());
+    return 1;
+  }
+  const std::vector<uint8_t>& image = compiled.image;
   if (!writeFileBytes(options.output, std::string(image.begin(), image.end()), error)) {
     std::fprintf(stderr, "tickwave compile: %s\n", error.c_str());
     return 1;
@@ -48,8 +57,9 @@ int runDecompile(const CompileOptions& options) {
     return 1;
   }
   const SongData song = decodeSongImage(source->image.data(), source->image.size());
-  const std::string text =
-      options.eventLists ? decompileSongAsEventLists(song) : decompileSong(song);
+  const std::string text = options.eventLists ? decompileSongAsEventLists(song)
+                           : options.units    ? decompileSongInUnits(song)
+                                              : decompileSong(song);
   if (options.output.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -79,6 +89,9 @@ void addSongTextCommands(CLI::App& app) {
                   "Text file to write; standard output when omitted");
   cmd->add_flag("--event-lists", decompile->eventLists,
                 "List every stream event by event instead of writing notes and patterns");
+  cmd->add_flag("--units", decompile->units,
+                "Write parameter values in their units (-5.8 dB, 1.27 kHz, 170 ms, saw) where "
+                "they read back to the same byte");
   cmd->callback([decompile] { throw CLI::RuntimeError(runDecompile(*decompile)); });
 }
 

@@ -104,7 +104,9 @@ TEST_F(ComposeCommands, PositionErrorsAreOneLineAndFail) {
       {"render " + text.string() + " --from 3 --to 2 -o x.wav",
        "tickwave render: --to 2 is not after --from 3\n"},
       {"render " + text.string() + " --from 1.5 -o x.wav",
-       "tickwave render: \"1.5\": bars are counted from 1 and beats from 1 to 4\n"},
+       "tickwave render: \"1.5\": bars are counted from 1 and beats from 1 to 4, a beat's rows "
+       "from 1 "
+       "to 4\n"},
       {"events " + text.string() + " -o x.txt", "tickwave events: x.txt: write .json or .csv\n"},
       {"audition " + image.string() + " 2 C-3",
        "tickwave audition: a song image has no rows: give the note's length with --seconds\n"},
@@ -121,10 +123,10 @@ TEST_F(ComposeCommands, PositionErrorsAreOneLineAndFail) {
 TEST_F(ComposeCommands, InfoShowsBarsAndTimesOfASongText) {
   const Outcome r = run("info " + write("song.twsong", song).string());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("(tick 320, bar 3.1; one tick"), std::string::npos) << r.out;
-  // Track 2: first event at tick 0 (1.1), last at bar 3 (tick 320, 0.46 s).
-  EXPECT_NE(r.out.find("\n2             4        4        2          0      1.1 0:00.00        320 "
-                       "     3.1 0:00.46\n"),
+  EXPECT_NE(r.out.find("(tick 320, bar 3.1.1; one tick"), std::string::npos) << r.out;
+  // Track 2: first event at tick 0 (1.1.1), last at bar 3 (tick 320, 0.46 s).
+  EXPECT_NE(r.out.find("\n2             4        4        2          0    1.1.1 0:00.00        320 "
+                       "   3.1.1 0:00.46\n"),
             std::string::npos)
       << r.out;
 }
@@ -135,15 +137,15 @@ TEST_F(ComposeCommands, EventsWritesTheTimelineAsCsvAndJson) {
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out.substr(0, csv.out.find('\n', csv.out.find('\n') + 1) + 1),
             "kind,block,tick,seconds,bar,channel,note,value\n"
-            "param,0,0,0.000000,1.1,2,ChannelGain,50\n");
-  EXPECT_NE(csv.out.find("note-on,240,240,0.348299,2.3,2,C-4,0\n"), std::string::npos) << csv.out;
+            "param,0,0,0.000000,1.1.1,2,ChannelGain,50\n");
+  EXPECT_NE(csv.out.find("note-on,240,240,0.348299,2.3.1,2,C-4,0\n"), std::string::npos) << csv.out;
   const fs::path json = dir / "timeline.json";
   ASSERT_EQ(run("events " + text.string() + " -o " + json.string()).status, 0);
   std::ifstream in(json);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(
       written.find("{\"kind\": \"note-on\", \"block\": 240, \"tick\": 240, \"seconds\": 0.348299, "
-                   "\"bar\": \"2.3\", \"channel\": 2, \"note\": \"C-4\", \"value\": 0}"),
+                   "\"bar\": \"2.3.1\", \"channel\": 2, \"note\": \"C-4\", \"value\": 0}"),
       std::string::npos)
       << written;
 }

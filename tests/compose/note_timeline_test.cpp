@@ -30,13 +30,13 @@ TEST(NoteTimeline, ListsEveryDeliveredEventInTheEnginesOrder) {
   writeTimelineCsv(csv, deliveredEvents(compiled.image), compiled.timing);
   EXPECT_EQ(csv.str(),
             "kind,block,tick,seconds,bar,channel,note,value\n"
-            "note-on,0,0,0.000000,1.1,0,C-3,7\n"
-            "note-on,0,0,0.000000,1.1,3,A-4,0\n"
-            "note-on,0,0,0.000000,1.1,3,C#5,0\n"
-            "note-off,40,40,0.058050,1.2,0,C-3,0\n"
-            "note-off,170,170,0.246712,2.1,3,A-4,0\n"
-            "note-off,170,170,0.246712,2.1,3,C#5,0\n"
-            "param,200,200,0.290249,2.2,0,LowpassCutoff,40\n");
+            "note-on,0,0,0.000000,1.1.1,0,C-3,7\n"
+            "note-on,0,0,0.000000,1.1.1,3,A-4,0\n"
+            "note-on,0,0,0.000000,1.1.1,3,C#5,0\n"
+            "note-off,40,40,0.058050,1.2.1,0,C-3,0\n"
+            "note-off,170,170,0.246712,2.1.2,3,A-4,0\n"
+            "note-off,170,170,0.246712,2.1.2,3,C#5,0\n"
+            "param,200,200,0.290249,2.2.1,0,LowpassCutoff,40\n");
 }
 
 TEST(NoteTimeline, AnEventBehindALaterOneIsDeliveredWithIt) {

@@ -26,6 +26,8 @@ TEST(SongPosition, BarsBeatsAndTimesBecomeFrames) {
       {"1", 0},
       {"1.2", 4 * 10 * 64},
       {"2.3", (12 + 8) * 10 * 64},
+      {"2.3.1", (12 + 8) * 10 * 64},
+      {"2.3.4", (12 + 8 + 3) * 10 * 64},
       {"3", 24 * 10 * 64},
       {"3.2", (24 * 10 + 4 * 20) * 64},
       {"10", (24 * 10 + 7 * 12 * 20) * 64},
@@ -59,6 +61,10 @@ TEST(SongPosition, TheErrorsSayWhatIsWrong) {
       {"1:x", &timing, "\"1:x\" is not a time such as 1:05.5"},
       {"-1:00", &timing, "is not a time"},
       {"1.", &timing, "is not a position"},
+      {"1.1.5", &timing,
+       "\"1.1.5\": bars are counted from 1 and beats from 1 to 3, a beat's rows "
+       "from 1 to 4"},
+      {"1.1.1.1", &timing, "is not a position"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -1,0 +1,34 @@
+// One pass of a song that gives the mix and every channel's solo at once.
+#include "tools/stem_renderer.h"
+
+#include "audio/sample_converter.h"
+#include "song/song_reader.h"
+#include "synth/channel_mix_block.h"
+#include "synth/reverb_block.h"
+
+namespace tickwave {
+
+StemRenderer::StemRenderer(const std::vector<uint8_t>& image, ChannelMask stems, int threads)
+    : synth_(std::make_unique<Synth>()), wanted_(stems), reverbs_(channelCount) {
+  SongReader reader{image.data()};
+  loadSong(reader, *synth_);
+  synth_->sequencer->start();
+  synth_->setRenderThreads(threads);
+}
+
+void StemRenderer::renderBlock() {
+  const float* master = synth_->renderBlock();
+  for (int i = 0; i < 2 * blockFrames; ++i) mix_[i] = convertSample(master[i]);
+  for (int c = 0; c < channelCount; ++c) {
+    if ((wanted_ >> c & 1) == 0) continue;
+    // As Synth::renderBlock mixes with only channel c heard: a dormant
+    // channel's block is zeros and adds +0 to both, as adding nothing does.
+    EngineBlock solo{};
+    EngineBlock bus{};
+    mixChannelBlock(synth_->channelOut[c].data(), synth_->reverbSend[c], bus.data(), solo.data());
+    processReverbBlock(reverbs_[c], bus.data(), solo.data());
+    for (int i = 0; i < 2 * blockFrames; ++i) stems_[c][i] = convertSample(solo[i]);
+  }
+}
+
+}  // namespace tickwave
