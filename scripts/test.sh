@@ -7,7 +7,10 @@
 #     plugin under Wine;
 #  2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #     built for the baseline x86-64 instruction set, so the engine's paths for
-#     processors without AVX-512 meet the same golden renders; the player's,
+#     processors without AVX-512 meet the same golden renders, and the plugin
+#     formats (CLAP, VST3, LV2, the JACK program) in their test hosts, but for
+#     the tests that replay every fixture song at many host block sizes, which
+#     stage 1 runs (under the sanitizers each takes minutes); the player's,
 #     the streaming thread's, the SDL sound buffer's and the two-thread
 #     renderer's tests under ThreadSanitizer;
 #  3. the engine tests built for x86-64-v3 (AVX2 without AVX-512), whose fast
@@ -29,7 +32,8 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan
-ctest --preset asan-ubsan --label-exclude e2e --parallel "$jobs"
+ctest --preset asan-ubsan --label-exclude e2e --exclude-regex 'Host\.(PlaysFixtureSongs|PlaysFromTheSongsStart)' \
+  --parallel "$jobs"
 
 cmake --preset x86-64-v3 >/dev/null
 cmake --build --preset x86-64-v3

@@ -23,18 +23,25 @@ namespace tickwave {
 // Engine is anything with noteOn(channel, note), noteOff(channel, note),
 // setParameter(channel, index, value) and noteHeld(channel, note): the engine,
 // or a recorder that writes the same operations down as song events.
-// Fixed storage; allocates nothing.
+// Fixed storage; allocates nothing. A block's work is linear in its actions:
+// they are grouped by channel once, and each note's last note-on in the block
+// is looked up instead of searched for (an all-notes-off also looks at the
+// channel's 256 notes).
 class MidiBlock {
  public:
   // Actions held for one block, and note-offs carried to the next; more are
   // dropped (and counted).
-  static constexpr int capacity = 1024;
+  static constexpr int capacity = 4096;
 
+  MidiBlock();
   void add(const MidiAction& action);
   int pendingCount() const { return count_; }
   int carriedCount() const { return carriedCount_; }
   // Whether deliver has anything to do.
   bool busy() const { return count_ + carriedCount_ > 0; }
+
+  // Forgets the pending actions and the carried note-offs.
+  void clear();
 
   // Applies the carried note-offs and the block's actions, and forgets them.
   template <class Engine>
@@ -43,9 +50,16 @@ class MidiBlock {
   int64_t dropped = 0;
 
  private:
+  static constexpr int noteCount = 256;
+  // Groups the actions and the carried note-offs by channel, keeping their
+  // order, and records each note's last note-on.
+  void group();
   // Whether the note-off at index i comes after a note-on of its note in this
   // block with none after it.
-  bool carries(int channel, uint8_t note, int i) const;
+  bool carries(int channel, uint8_t note, int i) const {
+    const int16_t last = lastOn_[channel][note];
+    return last >= 0 && last < i;
+  }
   void carry(int channel, uint8_t note);
   template <class Engine>
   void applyNoteOffs(Engine& engine, int channel);
@@ -58,22 +72,36 @@ class MidiBlock {
   int carriedCount_ = 0;
   std::array<MidiAction, capacity> nextCarried_{};  // note-offs for the next block
   int nextCarriedCount_ = 0;
+  // Set while deliver runs. Indices into pending_ (and carried_), channel by
+  // channel: channel c's are order_[start_[c]] to order_[start_[c + 1] - 1].
+  std::array<int16_t, capacity> order_{};
+  std::array<int, midiChannelCount + 1> start_{};
+  std::array<int16_t, capacity> carriedOrder_{};
+  std::array<int, midiChannelCount + 1> carriedStart_{};
+  // The index of each note's last note-on in pending_, or -1; [channel][note].
+  std::array<std::array<int16_t, noteCount>, midiChannelCount> lastOn_{};
+  // Notes already in nextCarried_; [channel][note].
+  std::array<std::array<bool, noteCount>, midiChannelCount> carriedNext_{};
+  // The channel's distinct notes with a note-on so far, in order of their
+  // first note-on, while its note-offs are applied.
+  std::array<uint8_t, noteCount> notesOn_{};
+  int notesOnCount_ = 0;
+  std::array<bool, noteCount> noteOnSeen_{};
 };
 
 template <class Engine>
 void MidiBlock::deliver(Engine& engine) {
   if (!busy()) return;
+  group();
   for (int channel = 0; channel < midiChannelCount; ++channel) {
-    for (int i = 0; i < count_; ++i) {
-      const MidiAction& a = pending_[i];
-      if (a.channel == channel && a.kind == MidiActionKind::ParamChange) {
-        engine.setParameter(channel, a.data0, a.data1);
-      }
+    for (int k = start_[channel]; k < start_[channel + 1]; ++k) {
+      const MidiAction& a = pending_[order_[k]];
+      if (a.kind == MidiActionKind::ParamChange) engine.setParameter(channel, a.data0, a.data1);
     }
     applyNoteOffs(engine, channel);
-    for (int i = 0; i < count_; ++i) {
-      const MidiAction& a = pending_[i];
-      if (a.channel == channel && a.kind == MidiActionKind::NoteOn) engine.noteOn(channel, a.data0);
+    for (int k = start_[channel]; k < start_[channel + 1]; ++k) {
+      const MidiAction& a = pending_[order_[k]];
+      if (a.kind == MidiActionKind::NoteOn) engine.noteOn(channel, a.data0);
     }
   }
   finish();
@@ -81,13 +109,18 @@ void MidiBlock::deliver(Engine& engine) {
 
 template <class Engine>
 void MidiBlock::applyNoteOffs(Engine& engine, int channel) {
-  for (int i = 0; i < carriedCount_; ++i) {
-    if (carried_[i].channel == channel) engine.noteOff(channel, carried_[i].data0);
+  for (int k = carriedStart_[channel]; k < carriedStart_[channel + 1]; ++k) {
+    engine.noteOff(channel, carried_[carriedOrder_[k]].data0);
   }
-  for (int i = 0; i < count_; ++i) {
+  for (int k = start_[channel]; k < start_[channel + 1]; ++k) {
+    const int i = order_[k];
     const MidiAction& a = pending_[i];
-    if (a.channel != channel) continue;
-    if (a.kind == MidiActionKind::NoteOff) {
+    if (a.kind == MidiActionKind::NoteOn) {
+      if (!noteOnSeen_[a.data0]) {
+        noteOnSeen_[a.data0] = true;
+        notesOn_[notesOnCount_++] = a.data0;
+      }
+    } else if (a.kind == MidiActionKind::NoteOff) {
       if (carries(channel, a.data0, i)) {
         carry(channel, a.data0);
       } else {
@@ -96,19 +129,18 @@ void MidiBlock::applyNoteOffs(Engine& engine, int channel) {
     } else if (a.kind == MidiActionKind::AllNotesOff) {
       // Ascending note order; each note-off releases the voice recorded for its
       // note, so the order is not heard.
-      for (int note = 0; note < 256; ++note) {
+      for (int note = 0; note < noteCount; ++note) {
         const auto n = static_cast<uint8_t>(note);
         if (engine.noteHeld(channel, n)) engine.noteOff(channel, n);
       }
-      for (int j = 0; j < i; ++j) {
-        const MidiAction& on = pending_[j];
-        if (on.channel == channel && on.kind == MidiActionKind::NoteOn &&
-            carries(channel, on.data0, i)) {
-          carry(channel, on.data0);
-        }
+      // The notes begun before it in this block and not begun again after it.
+      for (int j = 0; j < notesOnCount_; ++j) {
+        if (carries(channel, notesOn_[j], i)) carry(channel, notesOn_[j]);
       }
     }
   }
+  for (int j = 0; j < notesOnCount_; ++j) noteOnSeen_[notesOn_[j]] = false;
+  notesOnCount_ = 0;
 }
 
 }  // namespace tickwave

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "midi/event_block.h"
 #include "midi/midi_file_check.h"
 #include "synth/engine_block.h"
 
@@ -102,13 +103,14 @@ struct FrameTime {
   Wide denominator;
 };
 
-// Places a message at the nearest tick, and says whether its time is within
-// half a frame of that tick's start.
+// Places a message at its nearest frame (halves later), where a host playing
+// the file puts it, and from there at the block the plugin would play it in
+// (eventBlock); says whether that frame starts a tick.
 void place(const FrameTime& t, TimedMidiMessage& m) {
   const Wide n = t.numerator;
   const Wide d = t.denominator;
-  m.tick = static_cast<int64_t>((2 * n + blockFrames * d) / (2 * blockFrames * d));
-  const Wide nearestFrame = (2 * n + d) / (2 * d);
+  const auto nearestFrame = static_cast<int64_t>((2 * n + d) / (2 * d));
+  m.tick = eventBlock(nearestFrame);
   m.onGrid = nearestFrame % blockFrames == 0;
 }
 

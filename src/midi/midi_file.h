@@ -11,8 +11,8 @@ namespace tickwave {
 // One channel message of the file at its place on the grid of 64-frame ticks
 // at 44,100 Hz.
 struct TimedMidiMessage {
-  int64_t tick = 0;    // the nearest tick to the message's time, halves later
-  bool onGrid = true;  // its time lies within half a frame of that tick's start
+  int64_t tick = 0;    // eventBlock of the frame nearest its time (halves later)
+  bool onGrid = true;  // that frame starts a tick
   uint8_t bytes[3] = {0, 0, 0};
   int size = 0;
 };

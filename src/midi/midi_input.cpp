@@ -7,7 +7,18 @@ namespace tickwave {
 
 void MidiInput::receive(const uint8_t* message, int size) {
   MidiAction action;
-  if (decoder_.decode(message, size, action)) block_.add(action);
+  receive(message, size, action);
+}
+
+bool MidiInput::receive(const uint8_t* message, int size, MidiAction& action) {
+  if (!decoder_.decode(message, size, action)) return false;
+  block_.add(action);
+  return true;
+}
+
+void MidiInput::reset() {
+  decoder_ = MidiDecoder{};
+  block_.clear();
 }
 
 void MidiInput::changeParameter(int channel, int index, uint8_t value) {

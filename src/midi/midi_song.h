@@ -12,7 +12,7 @@ namespace tickwave {
 
 struct MidiSong {
   SongData song;
-  int offGrid = 0;    // messages heard by the engine that were moved to the nearest tick
+  int offGrid = 0;    // messages heard by the engine that lie between two ticks
   int lowNotes = 0;   // note-ons below MIDI note 24, which have no engine note
   std::string error;  // a song image cannot hold the result; the song is then unusable
   bool ok() const { return error.empty(); }

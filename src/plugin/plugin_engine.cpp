@@ -3,16 +3,33 @@
 #include "plugin/plugin_engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "audio/float_sample.h"
+#include "midi/event_block.h"
+#include "plugin/exact_float_mode.h"
 
 namespace tickwave {
 
 // The engine keeps its default of one render thread: the process call never
 // waits for another thread (the sound is the same with two).
-PluginEngine::PluginEngine() : synth_(std::make_unique<Synth>()) {
+PluginEngine::PluginEngine()
+    : synth_(std::make_unique<Synth>()), pristine_(std::make_unique<EngineSnapshot>(*synth_)) {
   for (int i = 0; i < pluginParamCount; ++i) {
     values_[i].store(synth_->params[paramChannel(i)][paramIndexInBlock(i)]);
+  }
+}
+
+bool PluginEngine::isAutomatable(int index) {
+  switch (static_cast<ParamId>(paramIndexInBlock(index))) {
+    case ParamId::Waveform:
+    case ParamId::Harmonic1:
+    case ParamId::Harmonic2:
+    case ParamId::Harmonic3:
+    case ParamId::Harmonic4:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -34,22 +51,53 @@ void PluginEngine::process(float* left, float* right, uint32_t frames, const Tim
   render(left, right, frames);
 }
 
-void PluginEngine::queueMidi(int64_t frame, const TimedMidi& message) {
-  if (message.size != 3) return;  // notes and controllers are three bytes
-  if (queueCount_ == queueCapacity) {
-    ++dropped_;
+void PluginEngine::setTimeline(const HostTimeline& timeline) {
+  if (!timeline.valid || !timeline.playing) {
+    anchored_ = false;  // the grid runs on from where it is
     return;
   }
-  QueuedMidi& e = queue_[(queueHead_ + queueCount_) % queueCapacity];
-  e.frame = frame;
-  std::copy(message.bytes, message.bytes + 3, e.bytes);
+  if (anchored_ && timeline.frame == timelineNext_) return;
+  anchored_ = true;
+  timelineNext_ = timeline.frame;
+  // Song frame F is now frame position_: block b of the song starts at
+  // gridOrigin_ + 64 b. The block holding F is rendered next and heard from
+  // F's place in it on.
+  gridOrigin_ = position_ - timeline.frame;
+  const int64_t block = eventBlock(timeline.frame + 1) - 1;  // floor(F / 64)
+  nextBlockStart_ = gridOrigin_ + block * blockFrames;
+  skipTo_ = static_cast<int>(position_ - nextBlockStart_);
+  blockIndex_ = blockFrames;
+}
+
+void PluginEngine::push(const Queued& entry) {
+  if (queueCount_ == queueCapacity) {
+    droppedMessages_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  queue_[(queueHead_ + queueCount_) % queueCapacity] = entry;
   ++queueCount_;
 }
 
+void PluginEngine::queueMidi(int64_t frame, const TimedMidi& message) {
+  if (message.size != 3) return;  // notes and controllers are three bytes
+  push({frame, QueuedKind::Midi, {message.bytes[0], message.bytes[1], message.bytes[2]}});
+}
+
+void PluginEngine::queueParameter(int64_t frame, int index, uint8_t value) {
+  if (index < 0 || index >= pluginParamCount) return;
+  push({frame,
+        QueuedKind::Parameter,
+        {static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index & 0xFF), value}});
+}
+
 void PluginEngine::render(float* left, float* right, uint32_t frames) {
+  const ExactFloatMode mode;
   uint32_t done = 0;
   while (done < frames) {
-    if (blockIndex_ == blockFrames) startBlock();
+    if (blockIndex_ == blockFrames) {
+      startBlock();
+      blockIndex_ = std::exchange(skipTo_, 0);
+    }
     const uint32_t n =
         std::min<uint32_t>(frames - done, static_cast<uint32_t>(blockFrames - blockIndex_));
     for (uint32_t f = 0; f < n; ++f) {
@@ -60,42 +108,101 @@ void PluginEngine::render(float* left, float* right, uint32_t frames) {
     blockIndex_ += static_cast<int>(n);
   }
   position_ += frames;
+  if (anchored_) timelineNext_ += frames;
 }
 
 void PluginEngine::startBlock() {
   takeRestoredState();
   takeParameterChanges();
-  uint16_t controlled = 0;  // channels whose controllers may have set a parameter
-  while (queueCount_ > 0 && queue_[queueHead_].frame <= nextBlockStart_) {
-    const QueuedMidi& e = queue_[queueHead_];
-    midi_.receive(e.bytes, 3);
-    if ((e.bytes[0] & 0xF0) == 0xB0)
-      controlled = static_cast<uint16_t>(controlled | 1u << (e.bytes[0] & 0x0F));
+  // Host values timed within a call act as the block's other host changes
+  // and go in before its messages; NRPN changes follow in the MIDI order.
+  const int64_t thisBlock = (nextBlockStart_ - gridOrigin_) / blockFrames;
+  uint16_t instruments = 0;
+  while (queueCount_ > 0 && eventBlock(queue_[queueHead_].frame - gridOrigin_) <= thisBlock) {
+    const Queued& e = queue_[queueHead_];
+    if (e.kind == QueuedKind::Parameter) {
+      const int index = e.bytes[0] << 8 | e.bytes[1];
+      values_[index].store(e.bytes[2], std::memory_order_relaxed);
+      applyHostValue(index, e.bytes[2], instruments);
+    } else {
+      MidiAction action;
+      if (midi_.receive(e.bytes, 3, action)) {
+        const auto bit = static_cast<uint16_t>(1u << action.channel);
+        if (action.kind == MidiActionKind::NoteOn) played_ = static_cast<uint16_t>(played_ | bit);
+        // Told to the host once, at the block the change is heard from.
+        if (action.kind == MidiActionKind::ParamChange) {
+          reportControllerChange(action.channel * paramCount + action.data0, action.data1);
+        }
+      }
+    }
     queueHead_ = (queueHead_ + 1) % queueCapacity;
     --queueCount_;
   }
-  midi_.deliver(*synth_);
-  for (int channel = 0; channel < channelCount; ++channel) {
-    if ((controlled >> channel & 1) == 0) continue;
-    for (int i = 0; i < paramCount; ++i) {
-      values_[channel * paramCount + i].store(synth_->params[channel][i],
-                                              std::memory_order_relaxed);
-    }
+  for (int c = 0; c < channelCount; ++c) {
+    if (instruments >> c & 1) synth_->applyAllParams(c);
   }
+  midi_.deliver(*synth_);
+  droppedActions_.store(midi_.block().dropped, std::memory_order_relaxed);
   block_ = synth_->renderBlock();
   nextBlockStart_ += blockFrames;
-  blockIndex_ = 0;
 }
 
-// Host changes go in with the block's MIDI messages, as parameter changes by
-// NRPN would, so they take their place in a song tick's order.
+// A controller's value becomes the parameter's latest, unless a state waits
+// to be taken (it replaces the value, in the engine as here); the host is told
+// through takeControllerChange.
+void PluginEngine::reportControllerChange(int index, uint8_t value) {
+  if (!slotBusy_.test_and_set(std::memory_order_acquire)) {
+    if (!slotFull_.load(std::memory_order_relaxed)) {
+      values_[index].store(value, std::memory_order_relaxed);
+    }
+    slotBusy_.clear(std::memory_order_release);
+  }
+  if (changesCount_ == controllerChangeCapacity) {
+    droppedChanges_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  changesOut_[(changesHead_ + changesCount_) % controllerChangeCapacity] = {
+      static_cast<int16_t>(index), value};
+  ++changesCount_;
+}
+
+bool PluginEngine::takeControllerChange(int& index, uint8_t& value) {
+  if (changesCount_ == 0) return false;
+  const ControllerChange& c = changesOut_[changesHead_];
+  index = c.index;
+  value = c.value;
+  changesHead_ = (changesHead_ + 1) % controllerChangeCapacity;
+  --changesCount_;
+  return true;
+}
+
+// On a channel that has played, host changes go in with the block's MIDI
+// messages, as parameter changes by NRPN would, so they take their place in a
+// song tick's order. On a channel that has not played since the start, the
+// last reset or state, they are its instrument: the whole block is applied
+// again as a song's load applies it, so that values that depend on others
+// (the pitch LFO's per-oscillator rates on UnisonCount, the tables on
+// Waveform and the harmonics) are those of a song with that instrument.
+void PluginEngine::applyHostValue(int index, uint8_t value, uint16_t& instruments) {
+  const int channel = paramChannel(index);
+  if ((played_ >> channel & 1) == 0) {
+    synth_->params[channel][paramIndexInBlock(index)] = value;
+    instruments = static_cast<uint16_t>(instruments | 1u << channel);
+    return;
+  }
+  if (paramIndexInBlock(index) == 0) return;  // Reserved: the engine ignores it
+  midi_.changeParameter(channel, paramIndexInBlock(index), value);
+}
+
 void PluginEngine::takeParameterChanges() {
   if (!anyChanged_.exchange(false, std::memory_order_acquire)) return;
+  uint16_t instruments = 0;
   for (int i = 0; i < pluginParamCount; ++i) {
     if (!changed_[i].exchange(false, std::memory_order_acquire)) continue;
-    if (paramIndexInBlock(i) == 0) continue;  // Reserved: the engine ignores it
-    midi_.changeParameter(paramChannel(i), paramIndexInBlock(i),
-                          values_[i].load(std::memory_order_relaxed));
+    applyHostValue(i, values_[i].load(std::memory_order_relaxed), instruments);
+  }
+  for (int c = 0; c < channelCount; ++c) {
+    if (instruments >> c & 1) synth_->applyAllParams(c);
   }
 }
 
@@ -106,6 +213,32 @@ void PluginEngine::takeRestoredState() {
   slotFull_.store(false, std::memory_order_relaxed);
   slotBusy_.clear(std::memory_order_release);
   for (int c = 0; c < channelCount; ++c) synth_->applyAllParams(c);
+  played_ = 0;
+}
+
+void PluginEngine::reset() {
+  const std::array<InstrumentParams, channelCount> kept = synth_->params;
+  pristine_->restore(*synth_);
+  synth_->params = kept;
+  for (int c = 0; c < channelCount; ++c) synth_->applyAllParams(c);
+  midi_.reset();
+  queueHead_ = 0;
+  queueCount_ = 0;
+  changesHead_ = 0;
+  changesCount_ = 0;
+  position_ = 0;
+  nextBlockStart_ = 0;
+  gridOrigin_ = 0;
+  blockIndex_ = blockFrames;
+  skipTo_ = 0;
+  anchored_ = false;
+  played_ = 0;
+}
+
+PluginOverflows PluginEngine::overflows() const {
+  return {droppedMessages_.load(std::memory_order_relaxed),
+          droppedActions_.load(std::memory_order_relaxed),
+          droppedChanges_.load(std::memory_order_relaxed)};
 }
 
 std::string PluginEngine::state() const {

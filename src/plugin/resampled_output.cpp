@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "plugin/exact_float_mode.h"
+
 namespace tickwave {
 
 int resamplerType() {
@@ -59,6 +61,7 @@ void ResampledOutput::setHostRate(double hostRate) {
   ratio_ = hostRate / sampleRate;
   latency_ = 0;
   lead_ = 0;
+  engine_.reset();
   if (hostRate == sampleRate) return;
   int error = 0;
   converter_ = src_callback_new(pullBlock, resamplerType(), 2, &error, this);
@@ -68,6 +71,16 @@ void ResampledOutput::setHostRate(double hostRate) {
   const double ahead = measureReadAhead(hostRate) + blockFrames;
   lead_ = static_cast<int64_t>(std::ceil(ahead / blockFrames)) * blockFrames;
   latency_ = static_cast<uint32_t>(std::llround(static_cast<double>(lead_) * ratio_));
+}
+
+void ResampledOutput::reset() {
+  if (converter_) src_reset(converter_);
+  hostPosition_ = 0;
+  engine_.reset();
+}
+
+void ResampledOutput::setTimeline(const HostTimeline& timeline) {
+  if (!converter_) engine_.setTimeline(timeline);
 }
 
 long ResampledOutput::pullBlock(void* self, float** data) {
@@ -99,6 +112,7 @@ void ResampledOutput::queueMidi(const TimedMidi& message) {
 }
 
 void ResampledOutput::render(float* left, float* right, uint32_t frames) {
+  const ExactFloatMode mode;  // the converter's as well as the engine's
   hostPosition_ += frames;
   if (!converter_) {
     engine_.render(left, right, frames);

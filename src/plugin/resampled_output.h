@@ -22,8 +22,16 @@ class ResampledOutput {
 
   // Not on the audio thread: makes (or, at 44,100 Hz, drops) the converter and
   // measures how far ahead of the host it reads the engine. Rates are held to
-  // minHostRate..maxHostRate. The host frame count restarts at 0.
+  // minHostRate..maxHostRate. The host frame count restarts at 0 and the
+  // engine is reset with the converter (PluginEngine::reset).
   void setHostRate(double hostRate);
+  // The converter and the engine as after setHostRate: for a block-size
+  // change, deactivation and a host's reset. Allocates nothing.
+  void reset();
+  // The host's timeline for the next call (PluginEngine::setTimeline), its
+  // frame in host frames. At 44,100 Hz the engine's grid follows it; at other
+  // rates it is not used yet (the grid runs from the last reset).
+  void setTimeline(const HostTimeline& timeline);
   // The delay reported to the host, in host frames: lead() engine frames at
   // the host rate, rounded; 0 at 44,100 Hz, where the engine's frames pass
   // unchanged.

@@ -60,8 +60,8 @@ int runImport(const ImportOptions& options) {
   const MidiSong result = songFromMidi(file, instruments);
   if (!result.ok()) return fail(options.midi + ": " + result.error);
   if (result.offGrid > 0) {
-    warn(result.offGrid, "event off the 64-frame grid was moved to the nearest tick",
-         "events off the 64-frame grid were moved to the nearest tick");
+    warn(result.offGrid, "event off the 64-frame grid was moved to the next tick",
+         "events off the 64-frame grid were moved to the next tick");
   }
   if (result.lowNotes > 0) {
     warn(result.lowNotes, "note below MIDI note 24 (tickwave's C-1) was left out",

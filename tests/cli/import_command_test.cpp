@@ -61,9 +61,8 @@ TEST_F(ImportCommand, WritesASongTextWithTheInstrumentsThatCompiles) {
     const Outcome outcome = run("import " + midi.string() + " -o " + out.string() +
                                 " --instruments " + instruments.string());
     ASSERT_TRUE(outcome.status == 0) << outcome.err;
-    EXPECT_NE(
-        outcome.err.find("warning: 1 event off the 64-frame grid was moved to the nearest tick"),
-        std::string::npos)
+    EXPECT_NE(outcome.err.find("warning: 1 event off the 64-frame grid was moved to the next tick"),
+              std::string::npos)
         << outcome.err;
     EXPECT_NE(outcome.err.find("warning: 1 note below MIDI note 24 (tickwave's C-1) was left out"),
               std::string::npos)

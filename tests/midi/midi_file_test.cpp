@@ -82,8 +82,10 @@ std::vector<TimingCase> timingCases() {
        {{10, true, 60}}},
       {"Smpte25FramesOf40Ticks",
        // A MIDI tick is a millisecond, 44.1 frames; 640 of them are 441 ticks.
-       MidiFileBuilder(0xE728).add(0, 1, on(60)).add(0, 640, on(61)),
-       {{1, false, 60}, {441, true, 61}}},
+       // Between two ticks the later one: 88.2 frames (nearest 88) is 1.38
+       // ticks, played at tick 2.
+       MidiFileBuilder(0xE728).add(0, 1, on(60)).add(0, 2, on(62)).add(0, 640, on(61)),
+       {{1, false, 60}, {2, false, 62}, {441, true, 61}}},
       {"Smpte2997FramesOf100Ticks",
        // 30,000 MIDI ticks: 10.01 s, 441,441 frames, 6,897.5 ticks.
        MidiFileBuilder(0xE364).add(0, 30'000, on(60)),

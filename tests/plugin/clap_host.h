@@ -146,9 +146,17 @@ class ClapHost {
                                                           self->offsets_[index]);
     };
     clap_output_events_t outEvents{};
-    outEvents.try_push = [](const clap_output_events_t*, const clap_event_header_t*) {
+    outEvents.ctx = this;
+    outEvents.try_push = [](const clap_output_events_t* list, const clap_event_header_t* event) {
+      auto* self = static_cast<ClapHost*>(list->ctx);
+      if (event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE &&
+          self->parameterOutputs_.size() < self->parameterOutputs_.capacity()) {
+        const auto* e = reinterpret_cast<const clap_event_param_value_t*>(event);
+        self->parameterOutputs_.push_back({e->param_id, e->value});
+      }
       return true;
     };
+    parameterOutputs_.clear();
     clap_process_t process{};
     process.steady_time = steadyTime_;
     process.frames_count = frames;
@@ -211,10 +219,28 @@ class ClapHost {
     return ext ? ext->get(plugin_) : 0;
   }
 
+  // The parameter values the plugin set itself in the last process call (output events), in
+  // their order.
+  struct ParameterOutput {
+    uint32_t id;
+    double value;
+  };
+  const std::vector<ParameterOutput>& parameterOutputs() const {
+    return parameterOutputs_;
+  }
+
   uint32_t parameterCount() {
     const auto* params =
         static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
     return params ? params->count(plugin_) : 0;
+  }
+  // CLAP_PARAM_IS_AUTOMATABLE and the other flags of the parameter's info.
+  clap_param_info_flags parameterFlags(uint32_t index) {
+    const auto* params =
+        static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
+    clap_param_info_t info{};
+    params->get_info(plugin_, index, &info);
+    return info.flags;
   }
   double parameterValue(uint32_t id) {
     const auto* params =
@@ -272,6 +298,12 @@ class ClapHost {
   std::vector<float> left_;
   std::vector<float> right_;
   std::vector<uint8_t> events_;  // events back to back, each at an 8-byte boundary
+  // Room made before any process call, which then allocates nothing.
+  std::vector<ParameterOutput> parameterOutputs_ = [] {
+    std::vector<ParameterOutput> v;
+    v.reserve(4'096);
+    return v;
+  }();
   std::vector<size_t> offsets_;
 };
 

@@ -6,13 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "params/param_meaning.h"
 #include "plugin/clap_song_play.h"
+#include "plugin/host_automation.h"
 #include "plugin/host_songs.h"
+#include "plugin/plugin_engine.h"
+#include "plugin/plugin_params.h"
 #include "song/param_id.h"
 #include "support/song_builder.h"
 
@@ -122,52 +124,65 @@ TEST(ClapHost, ParameterEventsChangeTheSound) {
   EXPECT_EQ(testing::firstDifference(out, testing::rendered(image, 30'000)), -1);
 }
 
+// Hosts may automate every parameter but the wave-shape bytes and the hidden Reserved byte of
+// each channel.
+TEST(ClapHost, WaveShapeParametersAreNotAutomatable) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  int notAutomatable = 0;
+  for (uint32_t i = 0; i < 736; ++i) {
+    const bool automatable = (host.parameterFlags(i) & CLAP_PARAM_IS_AUTOMATABLE) != 0;
+    const bool reserved = i % paramCount == static_cast<uint32_t>(ParamId::Reserved);
+    EXPECT_EQ(automatable, PluginEngine::isAutomatable(static_cast<int>(i)) && !reserved)
+        << pluginParamName(static_cast<int>(i));
+    notAutomatable += !automatable;
+  }
+  EXPECT_EQ(notAutomatable, 16 * 6);
+}
+
 // Host automation inside a block takes effect at its own frame: changes at ticks 16, 40 and 41
 // sent as parameter events at their frames, in blocks that hold several of them.
 TEST(ClapHost, ParameterEventsInsideABlockActAtTheirFrames) {
-  struct Change {
-    ParamId id;
-    uint8_t value;
-    int32_t tick;
-  };
-  const Change changes[] = {{ParamId::LowpassCutoff, 30, 16},
-                            {ParamId::ChannelPan, 0, 40},
-                            {ParamId::LowpassCutoff, 90, 41}};
-  testing::SongBuilder song;
-  song.note(2, 50, 0, 200);
-  for (const Change& c : changes) song.change(2, c.id, c.value, c.tick);
-  const std::vector<uint8_t> image = song.image();
+  const auto changes = testing::automationInsideBlocks();
+  const std::vector<uint8_t> image = testing::automatedSong(changes);
   const int64_t length = 15'000;
   const std::vector<float> expected = testing::rendered(image, length);
-  const auto notes = testing::songAsMidi(image, length / 64);
-  const auto sendChange = [](ClapHost& host, const Change& c, int64_t pos, int64_t n) {
-    const int64_t frame = c.tick * 64;
-    if (frame >= pos && frame < pos + n) {
-      host.parameter(static_cast<uint32_t>(frame - pos),
-                     2 * paramCount + static_cast<uint32_t>(c.id), c.value);
+  for (const bool playing : {false, true}) {
+    for (const int64_t block : {4'096, 1'000, 37}) {
+      ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+      ASSERT_TRUE(host.loaded());
+      ASSERT_TRUE(host.activate(44'100, 4'096));
+      if (playing) host.transport(true, 0);  // each part of a split block at its song frame
+      EXPECT_EQ(testing::firstDifference(
+                    testing::playedWithAutomation(host, image, changes, length, block), expected),
+                -1)
+          << block << "-frame blocks" << (playing ? ", transport playing" : "");
     }
-  };
-  for (const int64_t block : {4'096, 1'000, 37}) {
-    ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
-    ASSERT_TRUE(host.loaded());
-    ASSERT_TRUE(host.activate(44'100, 4'096));
-    std::vector<float> out;
-    for (int64_t pos = 0; pos < length; pos += block) {
-      const int64_t n = std::min(block, length - pos);
-      // Notes and parameter events of the block, in frame order.
-      size_t next = 0;
-      for (const MidiAtFrame& m : *notes) {
-        if ((m.bytes[0] & 0xE0) != 0x80 || m.frame < pos || m.frame >= pos + n) continue;
-        for (; next < std::size(changes) && changes[next].tick * 64 <= m.frame; ++next) {
-          sendChange(host, changes[next], pos, n);
-        }
-        host.midi(static_cast<uint32_t>(m.frame - pos), m.bytes);
-      }
-      for (; next < std::size(changes); ++next) sendChange(host, changes[next], pos, n);
-      ASSERT_TRUE(host.process(static_cast<uint32_t>(n), out));
-    }
-    EXPECT_EQ(testing::firstDifference(out, expected), -1) << block << "-frame blocks";
   }
+}
+
+// Messages beyond what the plugin holds are dropped, and the host's log says how many when the
+// plugin is deactivated (never from the audio thread): 4,096 notes a frame for 64 frames, all
+// waiting for the same engine block.
+TEST(ClapHost, DroppedMessagesAreReportedOnTheHostsLog) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 64));
+  const uint8_t note[3] = {0x90, 60, 100};
+  std::vector<float> out;
+  for (int call = 0; call < 64; ++call) {
+    for (int i = 0; i < 4'096; ++i) host.midi(0, note);
+    ASSERT_TRUE(host.process(1, out));
+  }
+  ::testing::internal::CaptureStderr();
+  host.deactivate();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("MIDI dropped"), std::string::npos) << log;
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(host.activate(44'100, 64));
+  ASSERT_TRUE(host.process(64, out));
+  host.deactivate();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "reported twice";
 }
 
 // CLAP hosts need not offer the latency extension: a rate change that moves the plugin's latency
@@ -220,6 +235,47 @@ TEST(ClapHost, NrpnSetUpOfAllChannelsAtOneFrameArrivesWhole) {
           << "channel " << c << ", parameter " << p;
     }
   }
+}
+
+// A host that ran the plugin for 37 frames with its transport stopped, then plays the song from
+// song position 0: the tick grid follows the song, not the plugin's first process call.
+TEST(ClapHost, PlaysFromTheSongsStartAfterAPreRollOffTheGrid) {
+  for (const testing::FixtureSong& song : testing::midiFixtures()) {
+    const std::vector<uint8_t> image = song.song.image();
+    const int64_t frames = static_cast<int64_t>(song.seconds * 44'100);
+    const std::vector<float> expected = testing::rendered(image, frames);
+    for (const BlockPlan& plan : std::vector<BlockPlan>{{64}, {37}, {512}}) {
+      ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+      ASSERT_TRUE(host.loaded());
+      ASSERT_TRUE(host.activate(44'100, 512));
+      EXPECT_EQ(testing::firstDifference(testing::playedAfterPreRoll(host, image, frames, plan, 37),
+                                         expected),
+                -1)
+          << song.name << ", host blocks of " << plan.front() << " frames";
+    }
+  }
+}
+
+// A parameter a MIDI controller (NRPN) set goes to the host as an output event of that process
+// call, so the host keeps, shows and saves the value the engine plays.
+TEST(ClapHost, ControllerChangesGoToTheHostAsParameterOutputs) {
+  ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
+  ASSERT_TRUE(host.loaded());
+  ASSERT_TRUE(host.activate(44'100, 512));
+  const uint32_t cutoff = 3 * paramCount + static_cast<uint32_t>(ParamId::LowpassCutoff);
+  const uint8_t nrpn[4][3] = {{0xB3, 99, 0},
+                              {0xB3, 98, static_cast<uint8_t>(ParamId::LowpassCutoff)},
+                              {0xB3, 6, 0},
+                              {0xB3, 38, 77}};
+  for (const auto& m : nrpn) host.midi(100, m);
+  std::vector<float> out;
+  ASSERT_TRUE(host.process(512, out));
+  ASSERT_EQ(host.parameterOutputs().size(), 1u);
+  EXPECT_EQ(host.parameterOutputs()[0].id, cutoff);
+  EXPECT_EQ(host.parameterOutputs()[0].value, 77);
+  EXPECT_EQ(host.parameterValue(cutoff), 77);
+  ASSERT_TRUE(host.process(512, out));
+  EXPECT_TRUE(host.parameterOutputs().empty()) << "told twice";
 }
 
 }  // namespace

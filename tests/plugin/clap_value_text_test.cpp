@@ -8,6 +8,7 @@
 
 #include "params/param_meaning.h"
 #include "plugin/clap_host.h"
+#include "plugin/plugin_engine.h"
 #include "song/param_id.h"
 
 namespace tickwave {
@@ -119,7 +120,9 @@ TEST_F(ClapValueTexts, ChoicesGroupsAndHiddenBytes) {
     const auto id = static_cast<ParamId>(i % paramCount);
     const ParamMeaning& m = paramMeaning(id);
     EXPECT_EQ((info.flags & CLAP_PARAM_IS_HIDDEN) != 0, m.hidden) << info.name;
-    EXPECT_EQ((info.flags & CLAP_PARAM_IS_AUTOMATABLE) != 0, !m.hidden) << info.name;
+    EXPECT_EQ((info.flags & CLAP_PARAM_IS_AUTOMATABLE) != 0,
+              PluginEngine::isAutomatable(static_cast<int>(i)) && !m.hidden)
+        << info.name;
     EXPECT_EQ(info.max_value, isChoice(id) ? m.choices.size() - 1 : 255) << info.name;
     std::string section(m.section);
     for (char& c : section) c = c == ' ' ? '_' : static_cast<char>(std::tolower(c));

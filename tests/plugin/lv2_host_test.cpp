@@ -1,19 +1,10 @@
 // The built LV2 plugin in a host made with lilv: fixture songs sent as MIDI in an atom
 // sequence play exactly as the renderer renders them, at several host block sizes.
+#include "plugin/lv2_host.h"
+
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
-#include <lv2/atom/atom.h>
-#include <lv2/atom/util.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/core/lv2.h>
-#include <lv2/midi/midi.h>
-#include <lv2/options/options.h>
-#include <lv2/state/state.h>
-#include <lv2/urid/urid.h>
-#include <lv2/worker/worker.h>
 
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -26,27 +17,10 @@ namespace tickwave {
 namespace {
 
 using testing::BlockPlan;
+using testing::Lv2Instance;
 using testing::MidiAtFrame;
 
 constexpr const char* pluginUri = "urn:tickwave:instrument";
-constexpr uint32_t maxBlock = 8'192;
-
-// The URID map every LV2 host gives its plugins.
-class UridMap {
- public:
-  LV2_URID map(const char* uri) {
-    auto [it, added] = ids_.emplace(uri, static_cast<LV2_URID>(ids_.size() + 1));
-    return it->second;
-  }
-  LV2_URID_Map feature() {
-    return {this, [](LV2_URID_Map_Handle h, const char* uri) {
-              return static_cast<UridMap*>(h)->map(uri);
-            }};
-  }
-
- private:
-  std::map<std::string, LV2_URID> ids_;
-};
 
 // lilv's world with the system's LV2 specifications and the built bundle.
 class Lv2Host : public ::testing::Test {
@@ -68,142 +42,6 @@ class Lv2Host : public ::testing::Test {
 };
 LilvWorld* Lv2Host::world = nullptr;
 const LilvPlugin* Lv2Host::plugin = nullptr;
-
-// One instance with its ports connected: control inputs to an array of values,
-// the atom input to a MIDI sequence, the audio outputs to two buffers.
-class Lv2Instance {
- public:
-  Lv2Instance(LilvWorld* world, const LilvPlugin* plugin, double rate) {
-    mapFeature_ = urids_.feature();
-    options_[0] = {LV2_OPTIONS_INSTANCE,
-                   0,
-                   urids_.map(LV2_BUF_SIZE__maxBlockLength),
-                   sizeof(int32_t),
-                   urids_.map(LV2_ATOM__Int),
-                   &maxLength_};
-    options_[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
-    worker_ = {nullptr, [](LV2_Worker_Schedule_Handle, uint32_t, const void*) {
-                 return LV2_WORKER_ERR_UNKNOWN;
-               }};
-    const LV2_Feature map{LV2_URID__map, &mapFeature_};
-    const LV2_Feature options{LV2_OPTIONS__options, options_};
-    const LV2_Feature schedule{LV2_WORKER__schedule, &worker_};
-    const LV2_Feature* features[] = {&map, &options, &schedule, nullptr};
-    instance_ = lilv_plugin_instantiate(plugin, rate, features);
-    if (!instance_) return;
-
-    midiEvent_ = urids_.map(LV2_MIDI__MidiEvent);
-    sequenceType_ = urids_.map(LV2_ATOM__Sequence);
-    LilvNode* audio = lilv_new_uri(world, LV2_CORE__AudioPort);
-    LilvNode* control = lilv_new_uri(world, LV2_CORE__ControlPort);
-    LilvNode* input = lilv_new_uri(world, LV2_CORE__InputPort);
-    LilvNode* atom = lilv_new_uri(world, LV2_ATOM__AtomPort);
-    for (auto& out : audioOut_) out.resize(maxBlock);
-    const uint32_t ports = lilv_plugin_get_num_ports(plugin);
-    values_.resize(ports, 0.0f);
-    lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, values_.data());
-    for (uint32_t i = 0; i < ports; ++i) {
-      const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
-      const bool isInput = lilv_port_is_a(plugin, port, input);
-      if (lilv_port_is_a(plugin, port, audio)) {
-        lilv_instance_connect_port(instance_, i, audioOut_[outputs_++].data());
-      } else if (lilv_port_is_a(plugin, port, control)) {
-        if (isInput) controls_.push_back(i);
-        lilv_instance_connect_port(instance_, i, &values_[i]);
-      } else if (lilv_port_is_a(plugin, port, atom)) {
-        lilv_instance_connect_port(instance_, i,
-                                   isInput ? sequenceIn_.data() : sequenceOut_.data());
-        if (!isInput) outputAtom_ = true;
-      }
-    }
-    for (LilvNode* n : {audio, control, input, atom}) lilv_node_free(n);
-    lilv_instance_activate(instance_);
-  }
-  ~Lv2Instance() {
-    if (!instance_) return;
-    lilv_instance_deactivate(instance_);
-    lilv_instance_free(instance_);
-  }
-
-  bool loaded() const { return instance_ != nullptr; }
-
-  // Restores the instruments through the plugin's state interface, as a host
-  // restores a saved session.
-  bool restoreInstruments(const std::string& text) {
-    const auto* state = static_cast<const LV2_State_Interface*>(
-        lilv_instance_get_extension_data(instance_, LV2_STATE__interface));
-    if (!state) return false;
-    struct Store {
-      const std::string* text;
-      LV2_URID key;
-      LV2_URID type;
-    } store{&text, urids_.map("urn:tickwave:instrument#instruments"), urids_.map(LV2_ATOM__String)};
-    const auto retrieve = [](LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
-                             uint32_t* flags) -> const void* {
-      const auto* s = static_cast<const Store*>(handle);
-      if (key != s->key) return nullptr;
-      *size = s->text->size() + 1;
-      *type = s->type;
-      *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-      return s->text->c_str();
-    };
-    return state->restore(lilv_instance_get_handle(instance_), retrieve, &store, 0, nullptr) ==
-           LV2_STATE_SUCCESS;
-  }
-  size_t controlInputs() const { return controls_.size(); }
-  // Control input k, in port order (the plugin's parameter k).
-  void setControl(size_t k, float value) { values_[controls_[k]] = value; }
-
-  // One run of frames frames with the messages at their frames, appended to out.
-  void run(uint32_t frames, const std::vector<MidiAtFrame>& midi, int64_t from,
-           std::vector<float>& out) {
-    auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(sequenceIn_.data());
-    sequence->atom.type = sequenceType_;
-    sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
-    sequence->body = {0, 0};
-    for (const MidiAtFrame& m : midi) {
-      struct {
-        LV2_Atom_Event event;
-        uint8_t bytes[3];
-      } e{};
-      e.event.time.frames = m.frame - from;
-      e.event.body = {3, midiEvent_};
-      std::memcpy(e.bytes, m.bytes, 3);
-      lv2_atom_sequence_append_event(sequence, sequenceCapacity, &e.event);
-    }
-    if (outputAtom_) {
-      auto* outSequence = reinterpret_cast<LV2_Atom*>(sequenceOut_.data());
-      outSequence->size = sequenceCapacity - sizeof(LV2_Atom);
-      outSequence->type = 0;
-    }
-    lilv_instance_run(instance_, frames);
-    for (uint32_t f = 0; f < frames; ++f) {
-      out.push_back(audioOut_[0][f]);
-      out.push_back(audioOut_[1][f]);
-    }
-  }
-
-  int outputs() const { return outputs_; }
-  float portValue(uint32_t port) const { return values_[port]; }
-
- private:
-  static constexpr uint32_t sequenceCapacity = 1 << 16;
-  UridMap urids_;
-  LV2_URID_Map mapFeature_{};
-  int32_t maxLength_ = maxBlock;
-  LV2_Options_Option options_[2]{};
-  LV2_Worker_Schedule worker_{};
-  LilvInstance* instance_ = nullptr;
-  LV2_URID midiEvent_ = 0;
-  LV2_URID sequenceType_ = 0;
-  std::vector<float> values_;
-  std::vector<uint32_t> controls_;
-  std::vector<float> audioOut_[2];
-  int outputs_ = 0;
-  bool outputAtom_ = false;
-  std::vector<uint8_t> sequenceIn_ = std::vector<uint8_t>(sequenceCapacity);
-  std::vector<uint8_t> sequenceOut_ = std::vector<uint8_t>(sequenceCapacity);
-};
 
 TEST_F(Lv2Host, FindsTheInstrumentWithItsPorts) {
   ASSERT_NE(plugin, nullptr) << "no plugin " << pluginUri << " in " << TICKWAVE_LV2_BUNDLE;
@@ -255,6 +93,38 @@ TEST_F(Lv2Host, PlaysFixtureSongsAsTheRendererAtSeveralBlockSizes) {
   }
 }
 
+// A host that ran the plugin for 37 frames with its transport stopped, then plays the song from
+// song position 0 (time:Position objects): the tick grid follows the song.
+TEST_F(Lv2Host, PlaysFromTheSongsStartAfterAPreRollOffTheGrid) {
+  ASSERT_NE(plugin, nullptr);
+  for (const testing::FixtureSong& song : testing::midiFixtures()) {
+    const std::vector<uint8_t> image = song.song.image();
+    const int64_t frames = static_cast<int64_t>(song.seconds * 44'100);
+    const auto midi = testing::songAsMidi(image, frames / 64 + 1);
+    const std::vector<float> expected = testing::rendered(image, frames);
+    for (const uint32_t block : {64u, 37u, 512u}) {
+      Lv2Instance instance(world, plugin, 44'100);
+      ASSERT_TRUE(instance.loaded());
+      ASSERT_TRUE(instance.restoreInstruments(testing::instrumentsText(image)));
+      std::vector<float> out;
+      instance.position(false, 0);
+      instance.run(37, {}, 0, out);
+      out.clear();
+      instance.position(true, 0);
+      size_t next = 0;
+      for (int64_t pos = 0; pos < frames; pos += block) {
+        const auto n = static_cast<uint32_t>(std::min<int64_t>(block, frames - pos));
+        std::vector<MidiAtFrame> events;
+        for (; next < midi->size() && (*midi)[next].frame < pos + n; ++next)
+          events.push_back((*midi)[next]);
+        instance.run(n, events, pos, out);
+      }
+      EXPECT_EQ(testing::firstDifference(out, expected), -1)
+          << song.name << ", host blocks of " << block << " frames";
+    }
+  }
+}
+
 // At another rate the plugin reports the resampler's latency on its latency port.
 TEST_F(Lv2Host, ReportsTheResamplersLatency) {
   ASSERT_NE(plugin, nullptr);
@@ -280,6 +150,40 @@ TEST_F(Lv2Host, ReportsTheResamplersLatency) {
 
 // A control port moved by the host acts as the song's parameter change at the
 // next block.
+// A full NRPN set-up of all sixteen channels at one frame (every parameter but Reserved, four
+// controllers each: 2,880 messages in one run) reaches the engine whole: the state the plugin
+// then saves holds every value.
+TEST_F(Lv2Host, NrpnSetUpOfAllChannelsAtOneFrameArrivesWhole) {
+  ASSERT_NE(plugin, nullptr);
+  Lv2Instance instance(world, plugin, 44'100);
+  ASSERT_TRUE(instance.loaded());
+  const auto valueOf = [](int channel, int param) {
+    return static_cast<uint8_t>((defaultParams[param] + 1 + channel) % 256);
+  };
+  std::vector<MidiAtFrame> setUp;
+  for (int c = 0; c < 16; ++c) {
+    const auto status = static_cast<uint8_t>(0xB0 | c);
+    for (int p = 1; p < paramCount; ++p) {
+      const uint8_t value = valueOf(c, p);
+      setUp.push_back({0, {status, 99, 0}});
+      setUp.push_back({0, {status, 98, static_cast<uint8_t>(p)}});
+      setUp.push_back({0, {status, 6, static_cast<uint8_t>(value >> 7)}});
+      setUp.push_back({0, {status, 38, static_cast<uint8_t>(value & 127)}});
+    }
+  }
+  ASSERT_EQ(setUp.size(), 2'880u);
+  std::vector<float> out;
+  instance.run(256, setUp, 0, out);
+  Instruments saved;
+  std::string message;
+  ASSERT_TRUE(instrumentsFromText(instance.savedInstruments(), saved, message)) << message;
+  for (int c = 0; c < 16; ++c) {
+    for (int p = 1; p < paramCount; ++p) {
+      ASSERT_EQ(saved.params[c][p], valueOf(c, p)) << "channel " << c << ", parameter " << p;
+    }
+  }
+}
+
 TEST_F(Lv2Host, ControlPortsChangeTheSound) {
   ASSERT_NE(plugin, nullptr);
   testing::SongBuilder song;

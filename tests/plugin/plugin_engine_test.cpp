@@ -82,16 +82,18 @@ TEST(PluginEngine, PlaysFixtureSongsAsTheRendererAtAnyHostBlockSize) {
   }
 }
 
-// Host parameter changes before the first block act as a song's parameter-change
-// events at tick 0, in parameter order; a value the parameter already has is no
-// change.
-TEST(PluginEngine, HostParameterChangesActAsTheSongsParameterChanges) {
+// Host parameter values given before the first note are the instruments: they
+// sound as the song with those instrument blocks (its tables, and values that
+// depend on several bytes, included); a value the parameter already has is no
+// change. (Changes on a channel that has played act as the song's events:
+// plugin_param_change_test.cpp.)
+TEST(PluginEngine, HostValuesBeforeTheNotesSoundAsTheSongsInstruments) {
   for (const testing::FixtureSong& fixture : midiFixtures()) {
     const std::vector<uint8_t> params = testing::songParams(fixture.song.image());
     testing::SongBuilder song;
     for (int i = 0; i < pluginParamCount; ++i) {
       if (params[i] == defaultParams[paramIndexInBlock(i)]) continue;
-      song.change(paramChannel(i), static_cast<ParamId>(paramIndexInBlock(i)), params[i], 0);
+      song.set(paramChannel(i), static_cast<ParamId>(paramIndexInBlock(i)), params[i]);
     }
     for (int c = 0; c < channelCount; ++c) song.note(c, static_cast<uint8_t>(40 + c), 2 + c, 300);
     const std::vector<uint8_t> image = song.image();

@@ -1,5 +1,6 @@
 // The plugin's process call is real-time safe: no allocation, no mutex lock and no file opened
-// while it plays songs, in the core, through the resampler and in the built CLAP plugin.
+// while it plays songs, in the core, through the resampler and in the built CLAP, VST3 and LV2
+// plugins.
 // The program counts calls of the C library's functions by defining them itself.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,8 +17,10 @@
 
 #include "plugin/clap_host.h"
 #include "plugin/host_songs.h"
+#include "plugin/lv2_host.h"
 #include "plugin/plugin_engine.h"
 #include "plugin/resampled_output.h"
+#include "plugin/vst3_host.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -156,36 +159,96 @@ TEST(PluginRealtime, TheCoreAndTheResamplerNeitherAllocateNorLockNorOpenFiles) {
   }
 }
 
+// Plays a second of the heaviest load through a built plugin in a host, in calls of 512 host
+// frames at the rate, and counts what the host's process calls did.
+template <typename Host>
+Counts countedInProcess(Host& host, double rate) {
+  const auto calls = callsOf(testing::heaviestLoad().song.image(), 44'100, rate);
+  std::vector<float> out;
+  out.reserve(2 * 512 * (calls.size() + 1));
+  Counts inProcess;
+  for (const std::vector<TimedMidi>& call : calls) {
+    for (const TimedMidi& e : call) host.midi(e.frame, e.bytes);
+    const Counts before = now();
+    host.process(512, out);
+    const Counts counted = since(before);
+    inProcess.allocations += counted.allocations;
+    inProcess.locks += counted.locks;
+    inProcess.fileOpens += counted.fileOpens;
+    out.clear();
+  }
+  return inProcess;
+}
+
 TEST(PluginRealtime, TheClapPluginsProcessCallNeitherAllocatesNorLocksNorOpensFiles) {
   for (const double rate : {44'100.0, 48'000.0}) {
-    const testing::FixtureSong song = testing::heaviestLoad();
-    const std::vector<uint8_t> image = song.song.image();
-    const auto calls = callsOf(image, 44'100, rate);
     testing::ClapHost host(TICKWAVE_CLAP_FILE, "org.tickwave.instrument");
     ASSERT_TRUE(host.loaded());
     ASSERT_TRUE(host.activate(rate, 512));
     if (rate != 44'100.0) {
       EXPECT_GT(host.latency(), 0u);
     }
-    std::vector<float> out;
-    out.reserve(2 * 512 * (calls.size() + 1));
-    long allocationsInProcess = 0;
-    long locksInProcess = 0;
-    long opensInProcess = 0;
+    const Counts counted = countedInProcess(host, rate);
+    EXPECT_EQ(counted.allocations, 0) << rate << " Hz";
+    EXPECT_EQ(counted.locks, 0) << rate << " Hz";
+    EXPECT_EQ(counted.fileOpens, 0) << rate << " Hz";
+  }
+}
+
+// The VST3 wrapper's process call, controllers as parameter points included.
+TEST(PluginRealtime, TheVst3PluginsProcessCallNeitherAllocatesNorLocksNorOpensFiles) {
+  for (const double rate : {44'100.0, 48'000.0}) {
+    testing::Vst3Host host(TICKWAVE_VST3_FILE);
+    ASSERT_TRUE(host.loaded());
+    ASSERT_TRUE(host.activate(rate, 512));
+    if (rate != 44'100.0) {
+      EXPECT_GT(host.latency(), 0u);
+    }
+    const Counts counted = countedInProcess(host, rate);
+    EXPECT_EQ(counted.allocations, 0) << rate << " Hz";
+    EXPECT_EQ(counted.locks, 0) << rate << " Hz";
+    EXPECT_EQ(counted.fileOpens, 0) << rate << " Hz";
+  }
+}
+
+// The LV2 wrapper's run, through lilv, MIDI in the atom sequence.
+TEST(PluginRealtime, TheLv2PluginsRunNeitherAllocatesNorLocksNorOpensFiles) {
+  LilvWorld* world = lilv_world_new();
+  lilv_world_load_all(world);
+  LilvNode* bundle = lilv_new_file_uri(world, nullptr, TICKWAVE_LV2_BUNDLE "/");
+  lilv_world_load_bundle(world, bundle);
+  lilv_node_free(bundle);
+  LilvNode* uri = lilv_new_uri(world, "urn:tickwave:instrument");
+  const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+  lilv_node_free(uri);
+  ASSERT_NE(plugin, nullptr);
+  for (const double rate : {44'100.0, 48'000.0}) {
+    testing::Lv2Instance instance(world, plugin, rate);
+    ASSERT_TRUE(instance.loaded());
+    const auto calls = callsOf(testing::heaviestLoad().song.image(), 44'100, rate);
+    std::vector<std::vector<testing::MidiAtFrame>> messages;
     for (const std::vector<TimedMidi>& call : calls) {
-      for (const TimedMidi& e : call) host.midi(e.frame, e.bytes);
+      messages.emplace_back();
+      for (const TimedMidi& e : call)
+        messages.back().push_back({e.frame, {e.bytes[0], e.bytes[1], e.bytes[2]}});
+    }
+    std::vector<float> out;
+    out.reserve(2 * 512);
+    Counts inRun;
+    for (const auto& call : messages) {
       const Counts before = now();
-      host.process(512, out);
+      instance.run(512, call, 0, out);
       const Counts counted = since(before);
-      allocationsInProcess += counted.allocations;
-      locksInProcess += counted.locks;
-      opensInProcess += counted.fileOpens;
+      inRun.allocations += counted.allocations;
+      inRun.locks += counted.locks;
+      inRun.fileOpens += counted.fileOpens;
       out.clear();
     }
-    EXPECT_EQ(allocationsInProcess, 0) << rate << " Hz";
-    EXPECT_EQ(locksInProcess, 0) << rate << " Hz";
-    EXPECT_EQ(opensInProcess, 0) << rate << " Hz";
+    EXPECT_EQ(inRun.allocations, 0) << rate << " Hz";
+    EXPECT_EQ(inRun.locks, 0) << rate << " Hz";
+    EXPECT_EQ(inRun.fileOpens, 0) << rate << " Hz";
   }
+  lilv_world_free(world);
 }
 
 }  // namespace

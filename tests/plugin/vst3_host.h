@@ -10,6 +10,7 @@
 #include <travesty/events.h>
 #include <travesty/factory.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -74,6 +75,53 @@ inline const v3_param_changes_cpp ParamChanges::functions = {
        return reinterpret_cast<v3_param_value_queue**>(&q);
      },
      [](void*, v3_param_id*, int32_t*) -> v3_param_value_queue** { return nullptr; }}};
+
+// The parameter values a plugin sets itself in one process call: one point per parameter kept
+// (the last), in fixed room, so that the call allocates nothing.
+struct OutputChanges {
+  struct Queue {
+    const v3_param_value_queue_cpp* table;
+    v3_param_id id;
+    double value;
+  };
+  const v3_param_changes_cpp* table = &functions;
+  std::array<Queue, 1'024> queues{};
+  int32_t count = 0;
+  static const v3_param_changes_cpp functions;
+  static const v3_param_value_queue_cpp queueFunctions;
+};
+inline const v3_param_value_queue_cpp OutputChanges::queueFunctions = {
+    {noInterface, oneReference, oneReference},
+    {[](void* self) { return static_cast<OutputChanges::Queue*>(self)->id; },
+     [](void*) { return int32_t{1}; },
+     [](void* self, int32_t, int32_t* offset, double* value) {
+       *offset = 0;
+       *value = static_cast<OutputChanges::Queue*>(self)->value;
+       return static_cast<v3_result>(V3_OK);
+     },
+     [](void* self, int32_t, double value, int32_t* index) {
+       static_cast<OutputChanges::Queue*>(self)->value = value;
+       *index = 0;
+       return static_cast<v3_result>(V3_OK);
+     }}};
+inline const v3_param_changes_cpp OutputChanges::functions = {
+    {noInterface, oneReference, oneReference},
+    {[](void* self) { return static_cast<OutputChanges*>(self)->count; },
+     [](void* self, int32_t index) {
+       auto& q = static_cast<OutputChanges*>(self)->queues[static_cast<size_t>(index)];
+       return reinterpret_cast<v3_param_value_queue**>(&q);
+     },
+     [](void* self, v3_param_id* id, int32_t* index) -> v3_param_value_queue** {
+       auto* changes = static_cast<OutputChanges*>(self);
+       int32_t i = 0;
+       while (i < changes->count && changes->queues[static_cast<size_t>(i)].id != *id) ++i;
+       if (i == changes->count) {
+         if (changes->count == static_cast<int32_t>(changes->queues.size())) return nullptr;
+         changes->queues[static_cast<size_t>(changes->count++)] = {&queueFunctions, *id, 0};
+       }
+       *index = i;
+       return reinterpret_cast<v3_param_value_queue**>(&changes->queues[static_cast<size_t>(i)]);
+     }}};
 
 struct EventList {
   const v3_event_list_cpp* table = &functions;
@@ -244,7 +292,7 @@ class Vst3Host {
     context.state = V3_PROCESS_CTX_PROJECT_TIME_VALID | (playing_ ? V3_PROCESS_CTX_PLAYING : 0);
     context.sample_rate = rate_;
     context.project_time_in_samples = songFrame_;
-    vst3::ParamChanges outChanges;
+    outputs_.count = 0;
     v3_process_data data{};
     data.process_mode = V3_REALTIME;
     data.symbolic_sample_size = V3_SAMPLE_32;
@@ -252,7 +300,7 @@ class Vst3Host {
     data.num_output_buses = 1;
     data.outputs = &output;
     data.input_params = reinterpret_cast<v3_param_changes**>(&changes_);
-    data.output_params = reinterpret_cast<v3_param_changes**>(&outChanges);
+    data.output_params = reinterpret_cast<v3_param_changes**>(&outputs_);
     data.input_events = reinterpret_cast<v3_event_list**>(&events_);
     data.ctx = hasContext_ ? &context : nullptr;
     const v3_result result = v3_cpp_obj(processor_)->process(processor_, &data);
@@ -273,6 +321,29 @@ class Vst3Host {
   }
 
   uint32_t latency() { return v3_cpp_obj(processor_)->get_latency_samples(processor_); }
+
+  // V3_PARAM_CAN_AUTOMATE and the other flags of the plugin's parameter index.
+  int32_t parameterFlags(uint32_t index) {
+    v3_param_info info{};
+    const auto count =
+        static_cast<uint32_t>(v3_cpp_obj(controller_)->get_parameter_count(controller_));
+    v3_cpp_obj(controller_)
+        ->get_parameter_info(controller_, static_cast<int32_t>(count - pluginParameters + index),
+                             &info);
+    return info.flags;
+  }
+
+  // The value the plugin set itself for its parameter index in the last process call (its
+  // output changes), in the parameter's range 0 to 255; -1 when it set none.
+  double parameterOutput(uint32_t index) {
+    const v3_param_id id = parameterId(index);
+    for (int32_t i = 0; i < outputs_.count; ++i) {
+      if (outputs_.queues[static_cast<size_t>(i)].id == id) {
+        return outputs_.queues[static_cast<size_t>(i)].value * 255;
+      }
+    }
+    return -1;
+  }
 
   // The value the controller shows for the plugin's parameter index, in its range 0 to 255.
   double parameterValue(uint32_t index) {
@@ -302,6 +373,7 @@ class Vst3Host {
   int64_t songFrame_ = 0;
   vst3::ParamChanges changes_;
   vst3::EventList events_;
+  vst3::OutputChanges outputs_;
   std::vector<float> left_;
   std::vector<float> right_;
 };

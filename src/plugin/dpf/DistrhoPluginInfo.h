@@ -1,5 +1,6 @@
 // What the plugin framework builds: a stereo instrument with MIDI input, 736 parameters, a text
-// state and an editor (NanoVG on OpenGL).
+// state, whole-instrument programs and an editor (NanoVG on OpenGL), given the host's timeline,
+// telling the host of parameters MIDI controllers changed.
 #pragma once
 
 #define DISTRHO_PLUGIN_BRAND "tickwave"
@@ -23,6 +24,12 @@
 #define DISTRHO_PLUGIN_WANT_PROGRAMS 1
 #define DISTRHO_PLUGIN_WANT_STATE 1
 #define DISTRHO_PLUGIN_WANT_FULL_STATE 1
+#define DISTRHO_PLUGIN_WANT_TIMEPOS 1
+#define DISTRHO_PLUGIN_WANT_PARAMETER_VALUE_CHANGE_REQUEST 1
+
+// The LV2 event input's buffer a host should give, in bytes (rsz:minimumSize): room for a whole
+// NRPN set-up of the sixteen channels in one run, 2,880 MIDI events of 24 bytes each (69,120).
+#define DISTRHO_PLUGIN_MINIMUM_BUFFER_SIZE 131072
 
 #define DISTRHO_PLUGIN_LV2_CATEGORY "lv2:InstrumentPlugin"
 #define DISTRHO_PLUGIN_VST3_CATEGORIES "Instrument|Synth|Stereo"

@@ -70,11 +70,14 @@ class TickwavePlugin : public Plugin {
   }
 
   // Whole numbers 0 to 255 shown in their units, the enumerated ones as choices; one group per
-  // channel and section; the Reserved byte hidden (kept in the state).
+  // channel and section; automatable but for the wave-shape bytes; the Reserved byte hidden
+  // (kept in the state).
   void initParameter(uint32_t index, Parameter& parameter) override {
     const int i = static_cast<int>(index);
     const tickwave::ParamMeaning& m = tickwave::paramMeaning(paramId(index));
-    parameter.hints = kParameterIsAutomatable | kParameterIsInteger;
+    parameter.hints = tickwave::PluginEngine::isAutomatable(i)
+                          ? kParameterIsAutomatable | kParameterIsInteger
+                          : kParameterIsInteger;
     if (m.hidden) parameter.hints = kParameterIsInteger | kParameterIsHidden;
     parameter.name = tickwave::pluginParamName(i).c_str();
     parameter.shortName = std::string(m.name).c_str();
@@ -181,9 +184,14 @@ class TickwavePlugin : public Plugin {
   }
 
   void sampleRateChanged(double rate) override { rateChanged(rate); }
+  // The engine comes back as at instantiation, its instruments kept.
+  void activate() override { output_->reset(); }
+  void deactivate() override { reportOverflows(); }
 
   void run(const float**, float** outputs, uint32_t frames, const MidiEvent* midi,
            uint32_t midiCount) override {
+    const TimePosition& time = getTimePosition();
+    output_->setTimeline({true, time.playing, static_cast<int64_t>(time.frame)});
     for (uint32_t i = 0; i < midiCount; ++i) {
       tickwave::TimedMidi m;
       m.frame = midi[i].frame;
@@ -192,7 +200,18 @@ class TickwavePlugin : public Plugin {
       output_->queueMidi(m);
     }
     output_->render(outputs[0], outputs[1], frames);
+    // The values MIDI controllers set become the host's too: the host then keeps, shows and
+    // saves what the engine plays.
+    int index = 0;
+    uint8_t value = 0;
+    while (engine_->takeControllerChange(index, value)) {
+      requestParameterValueChange(
+          static_cast<uint32_t>(index),
+          hostValue(tickwave::paramMeaning(paramId(static_cast<uint32_t>(index))), value));
+    }
   }
+
+  ~TickwavePlugin() override { reportOverflows(); }
 
  private:
   // The current block of the parameter's channel.
@@ -204,6 +223,21 @@ class TickwavePlugin : public Plugin {
     return block;
   }
 
+  // Off the audio thread, which never prints: tells the host's log what the core had no room
+  // for since the last report.
+  void reportOverflows() {
+    const tickwave::PluginOverflows now = engine_->overflows();
+    const long long messages = now.messages - reported_.messages;
+    const long long actions = now.actions - reported_.actions;
+    const long long changes = now.controllerChanges - reported_.controllerChanges;
+    if (messages == 0 && actions == 0 && changes == 0) return;
+    d_stderr2(
+        "tickwave: MIDI dropped: %lld messages (more came at once than the plugin holds), "
+        "%lld actions (beyond a block's), %lld controller changes not passed to the host",
+        messages, actions, changes);
+    reported_ = now;
+  }
+
   void rateChanged(double rate) {
     output_->setHostRate(rate);
     setLatency(output_->latency());
@@ -211,6 +245,7 @@ class TickwavePlugin : public Plugin {
 
   std::unique_ptr<tickwave::PluginEngine> engine_;
   std::unique_ptr<tickwave::ResampledOutput> output_;
+  tickwave::PluginOverflows reported_;
 };
 
 }  // namespace
