@@ -11,15 +11,6 @@
 
 namespace tickwave {
 
-// The engine keeps its default of one render thread: the process call never
-// waits for another thread (the sound is the same with two).
-PluginEngine::PluginEngine()
-    : synth_(std::make_unique<Synth>()), pristine_(std::make_unique<EngineSnapshot>(*synth_)) {
-  for (int i = 0; i < pluginParamCount; ++i) {
-    values_[i].store(synth_->params[paramChannel(i)][paramIndexInBlock(i)]);
-  }
-}
-
 bool PluginEngine::isAutomatable(int index) {
   switch (static_cast<ParamId>(paramIndexInBlock(index))) {
     case ParamId::Waveform:
@@ -30,6 +21,17 @@ bool PluginEngine::isAutomatable(int index) {
       return false;
     default:
       return true;
+  }
+}
+
+// The engine keeps its default of one render thread: the process call never
+// waits for another thread (the sound is the same with two).
+PluginEngine::PluginEngine()
+    : synth_(std::make_unique<Synth>()),
+      pristine_(std::make_unique<EngineSnapshot>(*synth_)),
+      slotTables_(std::make_unique<std::array<ChannelTables, channelCount>>()) {
+  for (int i = 0; i < pluginParamCount; ++i) {
+    values_[i].store(synth_->params[paramChannel(i)][paramIndexInBlock(i)]);
   }
 }
 
@@ -142,6 +144,10 @@ void PluginEngine::startBlock() {
     if (instruments >> c & 1) synth_->applyAllParams(c);
   }
   midi_.deliver(*synth_);
+  for (int c = 0; c < channelCount; ++c) {
+    if (rebuilt_ >> c & 1) synth_->buildTables(c);
+  }
+  rebuilt_ = 0;
   droppedActions_.store(midi_.block().dropped, std::memory_order_relaxed);
   block_ = synth_->renderBlock();
   nextBlockStart_ += blockFrames;
@@ -176,13 +182,34 @@ bool PluginEngine::takeControllerChange(int& index, uint8_t& value) {
   return true;
 }
 
+namespace {
+
+// Waveform and Harmonic1-4: the bytes the channel's tables are built from.
+bool shapesTables(int indexInBlock) {
+  switch (static_cast<ParamId>(indexInBlock)) {
+    case ParamId::Waveform:
+    case ParamId::Harmonic1:
+    case ParamId::Harmonic2:
+    case ParamId::Harmonic3:
+    case ParamId::Harmonic4:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 // On a channel that has played, host changes go in with the block's MIDI
 // messages, as parameter changes by NRPN would, so they take their place in a
 // song tick's order. On a channel that has not played since the start, the
 // last reset or state, they are its instrument: the whole block is applied
 // again as a song's load applies it, so that values that depend on others
 // (the pitch LFO's per-oscillator rates on UnisonCount, the tables on
-// Waveform and the harmonics) are those of a song with that instrument.
+// Waveform and the harmonics) are those of a song with that instrument. A
+// host's Waveform or harmonic on a played channel also has its tables built
+// again before the block renders, as a load with that instrument would have
+// them: a song's event (and an NRPN change) of those bytes is not heard.
 void PluginEngine::applyHostValue(int index, uint8_t value, uint16_t& instruments) {
   const int channel = paramChannel(index);
   if ((played_ >> channel & 1) == 0) {
@@ -192,6 +219,9 @@ void PluginEngine::applyHostValue(int index, uint8_t value, uint16_t& instrument
   }
   if (paramIndexInBlock(index) == 0) return;  // Reserved: the engine ignores it
   midi_.changeParameter(channel, paramIndexInBlock(index), value);
+  if (shapesTables(paramIndexInBlock(index))) {
+    rebuilt_ = static_cast<uint16_t>(rebuilt_ | 1u << channel);
+  }
 }
 
 void PluginEngine::takeParameterChanges() {
@@ -210,9 +240,9 @@ void PluginEngine::takeRestoredState() {
   if (!slotFull_.load(std::memory_order_acquire)) return;
   if (slotBusy_.test_and_set(std::memory_order_acquire)) return;  // being written: next block
   synth_->params = slot_.params;
+  for (int c = 0; c < channelCount; ++c) synth_->applyAllParams(c, (*slotTables_)[c].data());
   slotFull_.store(false, std::memory_order_relaxed);
   slotBusy_.clear(std::memory_order_release);
-  for (int c = 0; c < channelCount; ++c) synth_->applyAllParams(c);
   played_ = 0;
 }
 
@@ -255,8 +285,15 @@ bool PluginEngine::setState(std::string_view text, std::string& message) {
   Instruments parsed;
   if (!instrumentsFromText(text, parsed, message)) return false;
   const std::lock_guard<std::mutex> writer(stateWriter_);
+  // Built here, not on the audio thread; the table layout they follow never
+  // changes.
+  auto tables = std::make_unique<std::array<ChannelTables, channelCount>>();
+  for (int c = 0; c < channelCount; ++c) {
+    synth_->buildTablesInto(c, parsed.params[c], (*tables)[c].data());
+  }
   while (slotBusy_.test_and_set(std::memory_order_acquire)) {
   }
+  *slotTables_ = *tables;
   slot_ = parsed;
   names_ = parsed.names;
   // The restored values are the host's values from now on; changes made

@@ -109,16 +109,20 @@ class PluginEngine {
   // is left. The change is already in parameter().
   bool takeControllerChange(int& index, uint8_t& value);
 
-  // From any thread but the audio thread. A restored state takes effect at the
-  // next block boundary, as a song's load: every channel's block applied
-  // again, its tables built, its voices silenced (held notes end; their
-  // note-offs change nothing).
+  // From any thread but the audio thread. The state is parsed and its tables
+  // built on the calling thread; the audio thread takes it in at the next
+  // block boundary, as a song's load: every channel's block applied again, its
+  // tables copied in, its voices silenced (held notes end; their note-offs
+  // change nothing; echoes and reverb ring on).
   std::string state() const;
   // A state that does not parse leaves the sound as it is and gives false, with
   // the first error in message.
   bool setState(std::string_view text, std::string& message);
 
   PluginOverflows overflows() const;
+
+  // MIDI messages and timed changes dropped for want of room (overflows().messages).
+  int64_t droppedMessages() const { return overflows().messages; }
 
   // Whether a host may automate the parameter: not Waveform nor Harmonic1-4,
   // which a song's events cannot change audibly (the engine builds a channel's
@@ -158,6 +162,7 @@ class PluginEngine {
   bool anchored_ = false;         // the grid follows a playing timeline
   int64_t timelineNext_ = 0;      // the song frame the next call should start at
   uint16_t played_ = 0;           // channels given a note-on since the start, reset or state
+  uint16_t rebuilt_ = 0;          // channels whose tables the block's host changes reshape
 
   // Controller-driven changes for the host: written and read on the audio thread.
   struct ControllerChange {
@@ -185,6 +190,9 @@ class PluginEngine {
   std::atomic_flag slotBusy_;
   std::atomic<bool> slotFull_{false};
   Instruments slot_{};
+  // The slot's tables, built by setState on its thread.
+  using ChannelTables = std::array<float, wavetableStorage>;
+  std::unique_ptr<std::array<ChannelTables, channelCount>> slotTables_;
   std::array<InstrumentName, trackCount> names_{};  // kept for state()
 };
 

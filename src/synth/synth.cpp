@@ -18,6 +18,10 @@ void Synth::applyAllParams(int channel) {
   for (int index = 0; index < paramCount; ++index) {
     setParameter(channel, index, params[channel][index]);
   }
+  buildTables(channel);
+}
+
+void Synth::buildTables(int channel) {
   Channel& ch = channels[channel];
   buildWavetables(ch.tables, ch.tableLengths, ch.waveform, ch.harmonicWeights);
 }

@@ -76,6 +76,18 @@ class Synth {
   // Applies all 46 bytes of the channel's block in index order, then rebuilds
   // its wavetables.
   void applyAllParams(int channel);
+  // Builds the channel's wavetables from its current Waveform and harmonic
+  // weights, as its load does (a song's changes of them leave the tables as
+  // they are). Allocates nothing.
+  void buildTables(int channel);
+  // The tables block's bytes give the channel, built into storage (of
+  // wavetableStorage floats) in the channel's layout. Reads nothing that
+  // changes while the engine renders, so another thread may build while the
+  // engine renders; the same tables as applyAllParams builds.
+  void buildTablesInto(int channel, const InstrumentParams& block, float* storage) const;
+  // applyAllParams with tables built by buildTablesInto from the channel's
+  // block: the bytes applied in index order, then the tables copied in.
+  void applyAllParams(int channel, const float* builtTables);
 
  private:
   friend class EngineSnapshot;  // copies and restores the state kept below

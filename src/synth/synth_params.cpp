@@ -97,6 +97,23 @@ void Synth::setParameter(int channel, int index, uint8_t value) {
   }
 }
 
+void Synth::buildTablesInto(int channel, const InstrumentParams& block, float* storage) const {
+  const Channel& ch = channels[channel];
+  float* tables[tableCount];
+  for (int k = 0; k < tableCount; ++k)
+    tables[k] = storage + (ch.tables[k] - ch.tableStorage.data());
+  float weights[4];
+  for (int i = 0; i < 4; ++i) weights[i] = unitOf(block[8 + i]);
+  buildWavetables(tables, ch.tableLengths, static_cast<Waveform>(block[1]), weights);
+}
+
+void Synth::applyAllParams(int channel, const float* builtTables) {
+  for (int index = 0; index < paramCount; ++index) {
+    setParameter(channel, index, params[channel][index]);
+  }
+  std::copy(builtTables, builtTables + wavetableStorage, channels[channel].tableStorage.begin());
+}
+
 void Synth::applyOscillatorParams(int channel) {
   const InstrumentParams& p = params[channel];
   Channel& ch = channels[channel];

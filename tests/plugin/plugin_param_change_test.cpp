@@ -84,18 +84,66 @@ TEST(PluginParameterChange, EveryParameterMidNoteActsAsTheSongsEvent) {
     const std::vector<float> byHost = played(*host, blockFrames, [&](int64_t) {
       host->setParameter(channel * paramCount + index, value);
     });
-    EXPECT_EQ(firstDifference(byHost, expected), -1) << paramNames[index] << " by the host";
+    // The host's table bytes rebuild the tables (next test); a song's do not.
+    const bool shapesTables =
+        id == ParamId::Waveform || (id >= ParamId::Harmonic1 && id <= ParamId::Harmonic4);
+    if (!shapesTables) {
+      EXPECT_EQ(firstDifference(byHost, expected), -1) << paramNames[index] << " by the host";
+    }
 
     auto midi = std::make_unique<PluginEngine>();
     ASSERT_TRUE(midi->setState(state, error)) << error;
     const std::vector<float> byNrpn = played(*midi, blockFrames, [&](int64_t pos) {
       const auto cc = static_cast<uint8_t>(0xB0 | channel);
       for (const TimedMidi& m : {message(cc, 99, 0), message(cc, 98, static_cast<uint8_t>(index)),
-                                 message(cc, 6, value >> 7), message(cc, 38, value & 127)}) {
+                                 message(cc, 6, static_cast<uint8_t>(value >> 7)),
+                                 message(cc, 38, static_cast<uint8_t>(value & 127))}) {
         midi->queueMidi(pos, m);
       }
     });
     EXPECT_EQ(firstDifference(byNrpn, expected), -1) << paramNames[index] << " by NRPN";
+  }
+}
+
+// Waveform and Harmonic1-4 from the host on a playing channel rebuild its
+// tables at the block the change takes effect (a song's event of them, and NRPN,
+// leave the tables as they are: heard as the song without the change); after a
+// reset the channel plays as a song with the new instrument.
+TEST(PluginParameterChange, HostTableBytesRebuildTheTablesAtTheirBlock) {
+  const std::string state = testing::instrumentsText(instrument().image());
+  for (const auto& [id, value] : {std::pair{ParamId::Waveform, 2}, {ParamId::Harmonic2, 90}}) {
+    const int index = channel * paramCount + static_cast<int>(id);
+    testing::SongBuilder unchanged = instrument();
+    unchanged.noteOn(channel, note, 0);
+    const std::vector<float> before = rendered(unchanged.image(), frames);
+
+    auto host = std::make_unique<PluginEngine>();
+    std::string error;
+    ASSERT_TRUE(host->setState(state, error)) << error;
+    const std::vector<float> byHost = played(*host, blockFrames, [&](int64_t) {
+      host->setParameter(index, static_cast<uint8_t>(value));
+    });
+    EXPECT_EQ(firstDifference(byHost, before), changeTick * blockFrames) << paramNames[index];
+
+    auto midi = std::make_unique<PluginEngine>();
+    ASSERT_TRUE(midi->setState(state, error)) << error;
+    const std::vector<float> byNrpn = played(*midi, blockFrames, [&](int64_t pos) {
+      const auto cc = static_cast<uint8_t>(0xB0 | channel);
+      for (const TimedMidi& m : {message(cc, 99, 0), message(cc, 98, static_cast<uint8_t>(id)),
+                                 message(cc, 6, static_cast<uint8_t>(value >> 7)),
+                                 message(cc, 38, static_cast<uint8_t>(value & 127))}) {
+        midi->queueMidi(pos, m);
+      }
+    });
+    EXPECT_EQ(firstDifference(byNrpn, before), -1) << paramNames[index] << " by NRPN";
+
+    testing::SongBuilder changed = instrument();
+    changed.set(channel, id, static_cast<uint8_t>(value)).noteOn(channel, note, 0);
+    host->reset();
+    EXPECT_EQ(firstDifference(played(*host, blockFrames, [](int64_t) {}),
+                              rendered(changed.image(), frames)),
+              -1)
+        << paramNames[index] << " after a reset";
   }
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "plugin/clap_host.h"
@@ -157,6 +158,49 @@ TEST(PluginRealtime, TheCoreAndTheResamplerNeitherAllocateNorLockNorOpenFiles) {
       EXPECT_EQ(counted.fileOpens, 0) << song.name << " at " << rate << " Hz";
     }
   }
+}
+
+// Everything the core offers the audio thread: the host's timeline (with
+// jumps), timed parameter changes (a table byte among them, rebuilding a
+// playing channel's tables), taking in a state, NRPN changes reported back,
+// and a reset.
+TEST(PluginRealtime, TheCoresAudioThreadOperationsNeitherAllocateNorLockNorOpenFiles) {
+  const testing::FixtureSong song = testing::midiFixtures()[2];
+  const std::vector<uint8_t> image = song.song.image();
+  const auto calls = callsOf(image, 44'100, 44'100);
+  auto engine = std::make_unique<PluginEngine>();
+  auto output = std::make_unique<ResampledOutput>(*engine);
+  output->setHostRate(44'100);
+  std::string message;
+  ASSERT_TRUE(engine->setState(testing::instrumentsText(image), message)) << message;
+  std::vector<float> left(512);
+  std::vector<float> right(512);
+  const TimedMidi nrpn[] = {
+      {0, 3, {0xB1, 99, 0}}, {0, 3, {0xB1, 98, 31}}, {0, 3, {0xB1, 6, 0}}, {0, 3, {0xB1, 38, 50}}};
+  const Counts before = now();
+  int64_t songFrame = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (i == 40) songFrame = 1'000 + 13;  // a jump
+    output->setTimeline({true, i >= 2, songFrame});
+    const int64_t at = engine->position();
+    for (const TimedMidi& e : calls[i]) engine->queueMidi(at + e.frame, e);
+    for (const TimedMidi& e : nrpn) engine->queueMidi(at + 100, e);
+    engine->queueParameter(at + 200, static_cast<int>(ParamId::Waveform),
+                           static_cast<uint8_t>(i % 3));
+    engine->queueParameter(at + 300, static_cast<int>(ParamId::LowpassCutoff),
+                           static_cast<uint8_t>(i % 100));
+    output->render(left.data(), right.data(), 512);
+    int index = 0;
+    uint8_t value = 0;
+    while (engine->takeControllerChange(index, value)) {
+    }
+    if (i >= 2) songFrame += 512;
+    if (i == 60) output->reset();
+  }
+  const Counts counted = since(before);
+  EXPECT_EQ(counted.allocations, 0);
+  EXPECT_EQ(counted.locks, 0);
+  EXPECT_EQ(counted.fileOpens, 0);
 }
 
 // Plays a second of the heaviest load through a built plugin in a host, in calls of 512 host

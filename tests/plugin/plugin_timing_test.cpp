@@ -175,6 +175,51 @@ TEST(PluginTiming, TheGridFollowsTheHostsTimeline) {
   }
 }
 
+// A jump or loop of the transport, with a note sounding: from the call at the
+// new position, blocks start on the song's multiples of 64 again, so a note at
+// song frame G starts at the host frame where the song's block ceil(G / 64)
+// starts. Seen as the first frame where the output differs from the same calls
+// without that note, less where a note's first sound lies in its block. (The
+// sounding note's channel has gain 0, so the new note's first small samples
+// are not lost in its.)
+TEST(PluginTiming, AJumpOrLoopAnchorsTheGridAtTheNewPosition) {
+  constexpr uint32_t call = 100;
+  constexpr int64_t jumpCall = 30;  // host frame 3,000
+  struct Case {
+    int64_t jumpTo;   // song frame of the jump call's first frame
+    int64_t noteAt;   // song frame of the note after the jump
+    int64_t heardAt;  // host frame where it is first heard
+  };
+  const Case cases[] = {
+      {10'013, 10'100, 3'000 + 10'112 - 10'013},  // forward, note off the grid
+      {10'013, 10'240, 3'000 + 10'240 - 10'013},  // forward, note on the grid
+      {777, 800, 3'000 + 832 - 777},              // back (a loop)
+      {1'024, 1'024, 3'000},                      // onto the grid, note at once
+  };
+  const auto firstSound = [] {
+    auto plugin = std::make_unique<PluginEngine>();
+    const std::vector<float> out = played(*plugin, {{0, {0x95, 64, 100}}}, 256, 256, none);
+    return firstDifference(out, std::vector<float>(out.size(), 0.0f));
+  }();
+  ASSERT_GE(firstSound, 0);
+  ASSERT_LT(firstSound, blockFrames);
+  for (const Case& c : cases) {
+    std::vector<float> outputs[2];
+    for (const bool withNote : {false, true}) {
+      auto plugin = std::make_unique<PluginEngine>();
+      plugin->setParameter(static_cast<int>(ParamId::ChannelGain), 0);
+      std::vector<MidiAtFrame> midi = {{0, {0x90, 60, 100}}};  // sounds throughout
+      if (withNote) midi.push_back({jumpCall * call + c.noteAt - c.jumpTo, {0x95, 64, 100}});
+      outputs[withNote] = played(*plugin, midi, 6'000, call, [&](int64_t pos) -> HostTimeline {
+        if (pos < jumpCall * call) return {true, true, pos};
+        return {true, true, c.jumpTo + pos - jumpCall * call};
+      });
+    }
+    EXPECT_EQ(firstDifference(outputs[0], outputs[1]), c.heardAt + firstSound)
+        << "jump to " << c.jumpTo << ", note at " << c.noteAt;
+  }
+}
+
 // A parameter change timed within a call takes effect by the messages' rule:
 // at the first block that starts at or after its frame.
 TEST(PluginTiming, ATimedParameterChangeTakesEffectAtTheBlockOfItsFrame) {
