@@ -12,7 +12,8 @@
 # TICKWAVE_WINDOWS_VST3), with libsamplerate compiled from Debian's source package, which
 # scripts/fetch-windows-sources.sh fetches into <build>/windows-sources once, and the Windows CLAP
 # host that tests/windows runs the plugin in, TICKWAVE_CLAP_PLUGIN_CHECK, and its VST3 factory
-# check, TICKWAVE_VST3_FACTORY_CHECK.
+# check, TICKWAVE_VST3_FACTORY_CHECK, and the host that opens its editor,
+# TICKWAVE_CLAP_EDITOR_CHECK.
 # On by default where Debian's MinGW-w64 compiler (g++-mingw-w64-x86-64) is installed.
 if(CMAKE_CROSSCOMPILING OR WIN32)
   return()
@@ -62,7 +63,7 @@ ExternalProject_Add(tickwave_windows_build
     -DTICKWAVE_SAMPLERATE_SOURCE=${windows_sources_dir}/libsamplerate
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tickwave_windows
                 tickwave_app_window_check tickwave_plugins tickwave_clap_plugin_check
-                tickwave_vst3_factory_check
+                tickwave_vst3_factory_check tickwave_clap_editor_check
   # The inner build knows its own dependencies; it is always asked, and does nothing when
   # nothing changed.
   BUILD_ALWAYS ON
@@ -78,3 +79,5 @@ set(TICKWAVE_CLAP_PLUGIN_CHECK
     ${windows_binary_dir}/tests/windows/win32/tickwave_clap_plugin_check.exe)
 set(TICKWAVE_VST3_FACTORY_CHECK
     ${windows_binary_dir}/tests/windows/win32/tickwave_vst3_factory_check.exe)
+set(TICKWAVE_CLAP_EDITOR_CHECK
+    ${windows_binary_dir}/tests/windows/win32/tickwave_clap_editor_check.exe)
