@@ -56,6 +56,10 @@ ENVELOPE="478x205+494+340"
 CUTOFF_ROW="180x14+774+84"
 WAVEFORM_ROW_AT="60 90"   # a point on the Waveform row
 CUTOFF_ROW_AT="860 90"    # a point on the LowpassCutoff row
+APPLY_AT="600 54"         # the preset bar's buttons
+COPY_AT="660 54"
+PASTE_AT="715 54"
+CHANNEL_2_AT="90 20"
 
 # shot NAME WINDOW: the window's picture as NAME.png.
 shot() { import -window "$2" "$WORK/$1.png"; }
@@ -120,6 +124,30 @@ shot clap-host-set "$win"
 expect_differ clap-saw clap-host-set "$CUTOFF_ROW" "a host change moves the LowpassCutoff control"
 expect_same clap-sine clap-host-set "$WAVEFORM" "Waveform set back by the host draws the same sine"
 [[ -z $PICTURE ]] || cp "$WORK/clap-host-set.png" "$PICTURE"
+
+# The preset bar: Apply sets channel 1 to the library's first preset (kick), Copy and Paste
+# onto channel 2 send the host the same bytes for channel 2's parameters (46 on).
+lines_before=$(wc -l <"$WORK/clap-host.log")
+click_at "$win" $APPLY_AT
+sleep 0.5
+tail -n +$((lines_before + 1)) "$WORK/clap-host.log" | awk '$1 == "value" && $2 < 46 { print $2, $3 }' |
+  sort -n >"$WORK/applied.txt"
+(($(wc -l <"$WORK/applied.txt") >= 5)) || fail "Apply sent $(wc -l <"$WORK/applied.txt") values"
+ok "Apply sets $(wc -l <"$WORK/applied.txt") bytes of channel 1 from the preset library"
+shot clap-kick "$win"
+expect_differ clap-host-set clap-kick "$ENVELOPE" "the envelope picture follows the preset"
+click_at "$win" $COPY_AT
+click_at "$win" $CHANNEL_2_AT
+lines_before=$(wc -l <"$WORK/clap-host.log")
+click_at "$win" $PASTE_AT
+sleep 0.5
+tail -n +$((lines_before + 1)) "$WORK/clap-host.log" |
+  awk '$1 == "value" && $2 >= 46 && $2 < 92 { print $2 - 46, $3 }' | sort -n >"$WORK/pasted.txt"
+# (Paste sends only the bytes channel 2 does not have already, so a subset of Apply's.)
+stray=$(comm -13 <(sort "$WORK/applied.txt") <(sort "$WORK/pasted.txt"))
+[[ -z $stray ]] || fail "Paste on channel 2 sent values Apply did not send on channel 1: $stray"
+(($(wc -l <"$WORK/pasted.txt") >= 5)) || fail "Paste sent $(wc -l <"$WORK/pasted.txt") values"
+ok "Copy on channel 1 and Paste on channel 2 send channel 2 Apply's bytes ($(wc -l <"$WORK/pasted.txt") changed)"
 echo quit >&7
 
 # --- 2. jalv.gtk3 with the LV2 UI ------------------------------------------------------------

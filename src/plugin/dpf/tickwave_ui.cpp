@@ -17,6 +17,7 @@
 #include "DistrhoUI.hpp"
 #include "params/param_meaning.h"
 #include "plugin/plugin_params.h"
+#include "songtext/presets.h"
 #include "synth/wavetable_builder.h"
 
 START_NAMESPACE_DISTRHO
@@ -40,6 +41,28 @@ constexpr int keyboardLowNote = 48;  // C3
 constexpr uint8_t auditionVelocity = 100;
 constexpr std::array<double, 3> scales = {1.0, 1.5, 2.0};
 constexpr uint doubleClickMs = 350;
+
+// The preset bar, between the help line and the scale buttons: x and width of each button.
+struct BarButton {
+  double x, width;
+};
+constexpr BarButton previousPreset = {420, 20};
+constexpr BarButton presetName = {442, 110};
+constexpr BarButton nextPreset = {554, 20};
+constexpr BarButton applyPreset = {578, 54};
+constexpr BarButton copyChannel = {638, 50};
+constexpr BarButton pasteChannel = {692, 50};
+
+bool inside(const BarButton& b, double x) {
+  return x >= b.x && x < b.x + b.width;
+}
+
+// A choice's host value is its index; every byte past the last choice means the last one.
+uint8_t hostByte(ParamId id, uint8_t byte) {
+  const tickwave::ParamMeaning& m = tickwave::paramMeaning(id);
+  if (m.unit != tickwave::ParamUnit::Choice) return byte;
+  return static_cast<uint8_t>(std::min<size_t>(byte, m.choices.size() - 1));
+}
 
 // The tracker layout: Z S X D C V G B H N J M is one octave from C, Q 2 W 3 E R 5 T 6 Y 7 U the
 // next; each key's semitone above the strip's lowest C.
@@ -112,7 +135,7 @@ class TickwaveUI : public UI {
       return true;
     }
     if (y < channelRowHeight) return selectChannel(static_cast<int>(x / (baseWidth / 16)));
-    if (y < controlsTop) return pickScale(x);
+    if (y < controlsTop) return pickScale(x) || pickPresetBar(x);
     if (y >= keyboardTop) return pressKey(x, y);
     const int control = controlAt(x, y);
     if (control < 0) return false;
@@ -192,6 +215,38 @@ class TickwaveUI : public UI {
     rebuildWaveform();
     repaint();
     return true;
+  }
+
+  // The preset library's instruments applied to the selected channel, and a channel copied and
+  // pasted: each changed byte reaches the host as a gesture of its own.
+  bool pickPresetBar(double x) {
+    const auto& presets = tickwave::builtinPresets();
+    if (presets.empty()) return false;
+    if (inside(previousPreset, x)) {
+      preset_ = (preset_ + presets.size() - 1) % presets.size();
+    } else if (inside(nextPreset, x)) {
+      preset_ = (preset_ + 1) % presets.size();
+    } else if (inside(applyPreset, x)) {
+      applyBlock(presets[preset_].params);
+    } else if (inside(copyChannel, x)) {
+      clipboard_ = block();
+      hasClipboard_ = true;
+    } else if (inside(pasteChannel, x) && hasClipboard_) {
+      applyBlock(clipboard_);
+    } else {
+      return false;
+    }
+    repaint();
+    return true;
+  }
+
+  // Every shown byte of the selected channel set to the block's (Reserved stays as it is).
+  void applyBlock(const tickwave::InstrumentParams& params) {
+    for (int p = 0; p < tickwave::paramCount; ++p) {
+      const auto id = static_cast<ParamId>(p);
+      if (tickwave::paramMeaning(id).hidden) continue;
+      change(hostIndex(id), hostByte(id, params[static_cast<size_t>(p)]), true);
+    }
   }
 
   bool pickScale(double x) {
@@ -298,8 +353,28 @@ class TickwaveUI : public UI {
     }
     fillColor(160, 170, 190);
     label(8, channelRowHeight + 14,
-          "Channel " + std::to_string(channel_ + 1) +
-              ": drag a value (Shift: fine), double-click for its default; play Z S X … Q 2 W …");
+          "Ch " + std::to_string(channel_ + 1) +
+              ": drag (Shift: fine), double-click: default; keys Z S X … Q 2 W …");
+    drawPresetBar();
+  }
+
+  void drawPresetBar() {
+    const auto& presets = tickwave::builtinPresets();
+    const double y = channelRowHeight + 4;
+    for (const BarButton& b :
+         {previousPreset, nextPreset, applyPreset, copyChannel, pasteChannel}) {
+      box(b.x, y, b.width, 20, Color(50, 54, 62));
+    }
+    box(presetName.x, y, presetName.width, 20, Color(36, 40, 48));
+    fillColor(230, 230, 230);
+    const double middle = y + 10;
+    label(previousPreset.x + previousPreset.width / 2, middle, "<", ALIGN_CENTER);
+    label(nextPreset.x + nextPreset.width / 2, middle, ">", ALIGN_CENTER);
+    label(presetName.x + presetName.width / 2, middle, presets.empty() ? "" : presets[preset_].name,
+          ALIGN_CENTER);
+    label(applyPreset.x + applyPreset.width / 2, middle, "Apply", ALIGN_CENTER);
+    label(copyChannel.x + copyChannel.width / 2, middle, "Copy", ALIGN_CENTER);
+    label(pasteChannel.x + pasteChannel.width / 2, middle, "Paste", ALIGN_CENTER);
   }
 
   void drawControls() {
@@ -428,6 +503,9 @@ class TickwaveUI : public UI {
   int lastClicked_ = -1;
   uint lastClickTime_ = 0;
   int mouseNote_ = -1;
+  size_t preset_ = 0;
+  tickwave::InstrumentParams clipboard_{};
+  bool hasClipboard_ = false;
 };
 
 }  // namespace
