@@ -12,7 +12,8 @@
 # TICKWAVE_WINDOWS_VST3), with libsamplerate compiled from Debian's source package, which
 # scripts/fetch-windows-sources.sh fetches into <build>/windows-sources once, and the Windows CLAP
 # host that tests/windows runs the plugin in, TICKWAVE_CLAP_PLUGIN_CHECK, and its VST3 factory
-# check, TICKWAVE_VST3_FACTORY_CHECK; and the Win32 example of the C library,
+# check, TICKWAVE_VST3_FACTORY_CHECK; the host that opens its editor,
+# TICKWAVE_CLAP_EDITOR_CHECK; the Win32 example of the C library,
 # TICKWAVE_WINDOWS_FLASH_PLAYER; and the intro player, TICKWAVE_INTRO_EXE (intro/).
 # On by default where Debian's MinGW-w64 compiler (g++-mingw-w64-x86-64) is installed.
 if(CMAKE_CROSSCOMPILING OR WIN32)
@@ -38,7 +39,7 @@ endif()
 # What the Windows build makes; the preset `intro` asks for the intro player alone.
 set(TICKWAVE_WINDOWS_TARGETS
     tickwave_windows tickwave_app_window_check tickwave_plugins tickwave_clap_plugin_check
-    tickwave_vst3_factory_check tickwave_flash_player_win32 tickwave_intro
+    tickwave_vst3_factory_check tickwave_clap_editor_check tickwave_flash_player_win32 tickwave_intro
     CACHE STRING "Targets of the Windows build")
 set(windows_sources_dir ${PROJECT_BINARY_DIR}/windows-sources)
 if("tickwave_plugins" IN_LIST TICKWAVE_WINDOWS_TARGETS)
@@ -91,3 +92,5 @@ set(TICKWAVE_CLAP_PLUGIN_CHECK
     ${windows_binary_dir}/tests/windows/win32/tickwave_clap_plugin_check.exe)
 set(TICKWAVE_VST3_FACTORY_CHECK
     ${windows_binary_dir}/tests/windows/win32/tickwave_vst3_factory_check.exe)
+set(TICKWAVE_CLAP_EDITOR_CHECK
+    ${windows_binary_dir}/tests/windows/win32/tickwave_clap_editor_check.exe)

@@ -254,6 +254,29 @@ class ClapHost {
     return value;
   }
 
+  // The plugin's text for a value of a parameter; "" when it gives none.
+  std::string valueText(uint32_t id, double value) {
+    const auto* params =
+        static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
+    char text[256] = {};
+    return params && params->value_to_text(plugin_, id, value, text, sizeof text) ? text : "";
+  }
+  // The value the plugin reads in a typed text; -1 when it refuses the text.
+  double valueFromText(uint32_t id, const char* text) {
+    const auto* params =
+        static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
+    double value = -1;
+    return params && params->text_to_value(plugin_, id, text, &value) ? value : -1;
+  }
+  // What the host lists about a parameter: name, module (group path), flags, range.
+  clap_param_info_t parameterInfo(uint32_t index) {
+    const auto* params =
+        static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
+    clap_param_info_t info{};
+    if (params) params->get_info(plugin_, index, &info);
+    return info;
+  }
+
  private:
   void push(const void* event, size_t size) {
     offsets_.push_back(events_.size());

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "params/param_meaning.h"
 #include "plugin/clap_song_play.h"
 #include "plugin/host_automation.h"
 #include "plugin/host_songs.h"
@@ -122,18 +124,20 @@ TEST(ClapHost, ParameterEventsChangeTheSound) {
   EXPECT_EQ(testing::firstDifference(out, testing::rendered(image, 30'000)), -1);
 }
 
-// Hosts may automate every parameter but the wave-shape bytes of each channel.
+// Hosts may automate every parameter but the wave-shape bytes and the hidden Reserved byte of
+// each channel.
 TEST(ClapHost, WaveShapeParametersAreNotAutomatable) {
   ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
   ASSERT_TRUE(host.loaded());
   int notAutomatable = 0;
   for (uint32_t i = 0; i < 736; ++i) {
     const bool automatable = (host.parameterFlags(i) & CLAP_PARAM_IS_AUTOMATABLE) != 0;
-    EXPECT_EQ(automatable, pluginParamAutomatable(static_cast<int>(i)))
+    const bool reserved = i % paramCount == static_cast<uint32_t>(ParamId::Reserved);
+    EXPECT_EQ(automatable, pluginParamAutomatable(static_cast<int>(i)) && !reserved)
         << pluginParamName(static_cast<int>(i));
     notAutomatable += !automatable;
   }
-  EXPECT_EQ(notAutomatable, 16 * 5);
+  EXPECT_EQ(notAutomatable, 16 * 6);
 }
 
 // Host automation inside a block takes effect at its own frame: changes at ticks 16, 40 and 41
@@ -240,7 +244,12 @@ TEST(ClapHost, NrpnSetUpOfAllChannelsAtOneFrameArrivesWhole) {
   ASSERT_TRUE(host.process(256, out));
   for (int c = 0; c < 16; ++c) {
     for (int p = 1; p < paramCount; ++p) {
-      ASSERT_EQ(host.parameterValue(static_cast<uint32_t>(c * paramCount + p)), valueOf(c, p))
+      // A choice's host value is its index: bytes past the last choice mean the last one.
+      const ParamMeaning& m = paramMeaning(static_cast<ParamId>(p));
+      const double shown = m.unit == ParamUnit::Choice
+                               ? std::min<double>(valueOf(c, p), m.choices.size() - 1)
+                               : valueOf(c, p);
+      ASSERT_EQ(host.parameterValue(static_cast<uint32_t>(c * paramCount + p)), shown)
           << "channel " << c << ", parameter " << p;
     }
   }

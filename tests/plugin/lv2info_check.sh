@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The LV2 bundle is well-formed as lilv's lv2info reads it: an instrument with an atom
-# (MIDI) input, two audio outputs and 736 control inputs, 80 of them not automatable.
+# (MIDI) input, two audio outputs and 736 control inputs, 96 of them not automatable (the wave-shape bytes and the hidden Reserved
+# byte of each channel).
 # Usage: lv2info_check.sh BUNDLE_DIR
 set -euo pipefail
 bundle=$1
@@ -33,7 +34,7 @@ expect "audio outputs" 2 "$(grep -c '^AudioPort OutputPort$' <<<"$ports" || true
 expect "audio inputs" 0 "$(grep -c '^AudioPort InputPort$' <<<"$ports" || true)"
 expect "control inputs" 736 "$(grep -c '^ControlPort InputPort$' <<<"$ports" || true)"
 expect "first control" "ch1_Reserved" "$(grep -A3 'lv2core#InputPort' <<<"$info" | sed -n 's/^\t\tSymbol: *//p' | sed -n 2p)"
-# Hosts may automate every control but the wave-shape bytes (Waveform, Harmonic1 to 4) of each
-# channel, which the description marks not automatable.
-expect "controls not automatable" 80 "$(grep -c 'NonAutomatable' "$bundle"/*_dsp.ttl || true)"
+# Hosts may automate every control but the wave-shape bytes (Waveform, Harmonic1 to 4) and the
+# hidden Reserved byte of each channel, which the description marks not automatable.
+expect "controls not automatable" 96 "$(grep -c 'NonAutomatable' "$bundle"/*_dsp.ttl || true)"
 exit $fail

@@ -37,18 +37,20 @@ TEST(Vst3Host, PlaysFixtureSongsAsTheRendererAtSeveralBlockSizes) {
   }
 }
 
-// Hosts may automate every parameter but the wave-shape bytes of each channel.
+// Hosts may automate every parameter but the wave-shape bytes and the hidden Reserved byte of
+// each channel.
 TEST(Vst3Host, WaveShapeParametersAreNotAutomatable) {
   Vst3Host host(TICKWAVE_VST3_FILE);
   ASSERT_TRUE(host.loaded());
   int notAutomatable = 0;
   for (uint32_t i = 0; i < 736; ++i) {
     const bool automatable = (host.parameterFlags(i) & V3_PARAM_CAN_AUTOMATE) != 0;
-    EXPECT_EQ(automatable, pluginParamAutomatable(static_cast<int>(i)))
+    const bool reserved = i % paramCount == static_cast<uint32_t>(ParamId::Reserved);
+    EXPECT_EQ(automatable, pluginParamAutomatable(static_cast<int>(i)) && !reserved)
         << pluginParamName(static_cast<int>(i));
     notAutomatable += !automatable;
   }
-  EXPECT_EQ(notAutomatable, 16 * 5);
+  EXPECT_EQ(notAutomatable, 16 * 6);
 }
 
 // Parameter points inside a block take effect at their own frames, two points of one parameter

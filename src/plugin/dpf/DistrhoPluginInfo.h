@@ -1,5 +1,6 @@
-// What the plugin framework builds: a stereo instrument with MIDI input, 736 parameters and a text
-// state, given the host's timeline, telling the host of parameters MIDI controllers changed.
+// What the plugin framework builds: a stereo instrument with MIDI input, 736 parameters, a text
+// state, whole-instrument programs and an editor (NanoVG on OpenGL), given the host's timeline,
+// telling the host of parameters MIDI controllers changed.
 #pragma once
 
 #define DISTRHO_PLUGIN_BRAND "tickwave"
@@ -9,13 +10,18 @@
 #define DISTRHO_PLUGIN_BRAND_ID Tkwv
 #define DISTRHO_PLUGIN_UNIQUE_ID tkwv
 
-#define DISTRHO_PLUGIN_HAS_UI 0
+#define DISTRHO_PLUGIN_HAS_UI 1
+#define DISTRHO_UI_USE_NANOVG 1
+#define DISTRHO_UI_USER_RESIZABLE 0
+#define DISTRHO_UI_DEFAULT_WIDTH 980
+#define DISTRHO_UI_DEFAULT_HEIGHT 620
 #define DISTRHO_PLUGIN_IS_RT_SAFE 1
 #define DISTRHO_PLUGIN_IS_SYNTH 1
 #define DISTRHO_PLUGIN_NUM_INPUTS 0
 #define DISTRHO_PLUGIN_NUM_OUTPUTS 2
 #define DISTRHO_PLUGIN_WANT_MIDI_INPUT 1
 #define DISTRHO_PLUGIN_WANT_LATENCY 1
+#define DISTRHO_PLUGIN_WANT_PROGRAMS 1
 #define DISTRHO_PLUGIN_WANT_STATE 1
 #define DISTRHO_PLUGIN_WANT_FULL_STATE 1
 #define DISTRHO_PLUGIN_WANT_TIMEPOS 1

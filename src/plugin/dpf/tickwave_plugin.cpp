@@ -1,11 +1,15 @@
 // The plugin framework's face of the instrument: parameters, state, MIDI and audio handed to
 // the plugin core.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "DistrhoPlugin.hpp"
+#include "params/param_meaning.h"
 #include "plugin/plugin_engine.h"
 #include "plugin/plugin_params.h"
+#include "plugin/plugin_programs.h"
 #include "plugin/resampled_output.h"
 
 START_NAMESPACE_DISTRHO
@@ -15,12 +19,37 @@ namespace {
 constexpr uint32_t stateCount = 1;
 constexpr const char* stateKey = "instruments";
 
+// The sections of a parameter block, in the order the table lists them: "Oscillators", …,
+// "Channel". Host groups are channel * sectionCount + section.
+constexpr int sectionCount = 5;
+
+int sectionNumber(tickwave::ParamId id) {
+  int number = 0;
+  for (int i = 1; i <= static_cast<int>(id); ++i) {
+    const auto previous = tickwave::paramMeaning(static_cast<tickwave::ParamId>(i - 1)).section;
+    if (tickwave::paramMeaning(static_cast<tickwave::ParamId>(i)).section != previous) ++number;
+  }
+  return number;
+}
+
+tickwave::ParamId paramId(uint32_t index) {
+  return static_cast<tickwave::ParamId>(tickwave::paramIndexInBlock(static_cast<int>(index)));
+}
+
+// A choice's host value is its index; every byte past the last choice means the last choice.
+float hostValue(const tickwave::ParamMeaning& m, uint8_t byte) {
+  if (m.unit != tickwave::ParamUnit::Choice) return byte;
+  return static_cast<float>(std::min<size_t>(byte, m.choices.size() - 1));
+}
+
 class TickwavePlugin : public Plugin {
  public:
   TickwavePlugin()
-      : Plugin(tickwave::pluginParamCount, 0, stateCount),
+      : Plugin(tickwave::pluginParamCount, static_cast<uint32_t>(tickwave::pluginPrograms().size()),
+               stateCount),
         engine_(std::make_unique<tickwave::PluginEngine>()),
         output_(std::make_unique<tickwave::ResampledOutput>(*engine_)) {
+    tickwave::pluginPrograms();  // built here, on the host's main thread
     rateChanged(getSampleRate());
   }
 
@@ -40,24 +69,90 @@ class TickwavePlugin : public Plugin {
     Plugin::initAudioPort(input, index, port);
   }
 
-  // Whole numbers 0 to 255, one group per channel; automatable but for the wave-shape bytes.
+  // Whole numbers 0 to 255 shown in their units, the enumerated ones as choices; one group per
+  // channel and section; automatable but for the wave-shape bytes; the Reserved byte hidden
+  // (kept in the state).
   void initParameter(uint32_t index, Parameter& parameter) override {
     const int i = static_cast<int>(index);
+    const tickwave::ParamMeaning& m = tickwave::paramMeaning(paramId(index));
     parameter.hints = tickwave::pluginParamAutomatable(i)
                           ? kParameterIsAutomatable | kParameterIsInteger
                           : kParameterIsInteger;
+    if (m.hidden) parameter.hints = kParameterIsInteger | kParameterIsHidden;
     parameter.name = tickwave::pluginParamName(i).c_str();
-    parameter.shortName = std::string(tickwave::paramNames[tickwave::paramIndexInBlock(i)]).c_str();
+    parameter.shortName = std::string(m.name).c_str();
     parameter.symbol = tickwave::pluginParamSymbol(i).c_str();
     parameter.ranges.min = 0;
     parameter.ranges.max = tickwave::pluginParamMax;
-    parameter.ranges.def = tickwave::defaultParams[tickwave::paramIndexInBlock(i)];
-    parameter.groupId = static_cast<uint32_t>(tickwave::paramChannel(i));
+    parameter.ranges.def = hostValue(m, tickwave::defaultParams[static_cast<size_t>(m.id)]);
+    parameter.groupId =
+        static_cast<uint32_t>(tickwave::paramChannel(i) * sectionCount + sectionNumber(m.id));
+    if (m.unit == tickwave::ParamUnit::Choice) {
+      const auto count = static_cast<uint32_t>(m.choices.size());
+      parameter.ranges.max = static_cast<float>(count - 1);
+      parameter.enumValues.count = count;
+      parameter.enumValues.restrictedMode = true;
+      parameter.enumValues.values = new ParameterEnumerationValue[count];
+      for (uint32_t c = 0; c < count; ++c) {
+        parameter.enumValues.values[c].value = static_cast<float>(c);
+        parameter.enumValues.values[c].label = std::string(m.choices[c]).c_str();
+      }
+    }
   }
 
+  // "Channel 3 Voice filter", symbol "ch3_voice_filter".
   void initPortGroup(uint32_t groupId, PortGroup& group) override {
-    group.name = ("Channel " + std::to_string(groupId + 1)).c_str();
-    group.symbol = ("channel" + std::to_string(groupId + 1)).c_str();
+    const int channel = static_cast<int>(groupId) / sectionCount;
+    const int section = static_cast<int>(groupId) % sectionCount;
+    std::string sectionName;
+    for (int id = 0; id < tickwave::paramCount; ++id) {
+      if (sectionNumber(static_cast<tickwave::ParamId>(id)) != section) continue;
+      sectionName = tickwave::paramMeaning(static_cast<tickwave::ParamId>(id)).section;
+      break;
+    }
+    std::string symbol = "ch" + std::to_string(channel + 1) + "_" + sectionName;
+    std::transform(symbol.begin(), symbol.end(), symbol.begin(),
+                   [](char c) { return c == ' ' ? '_' : static_cast<char>(std::tolower(c)); });
+    group.name = ("Channel " + std::to_string(channel + 1) + " " + sectionName).c_str();
+    group.symbol = symbol.c_str();
+  }
+
+  // The value in its unit, from the one table of meanings: "1.27 kHz", "-6.0 dB", "saw". A
+  // delay time's text depends on its channel's DelaySync byte.
+  bool getParameterTextForValue(uint32_t index, float value, char* text,
+                                uint32_t size) const override {
+    if (size == 0) return false;
+    const float held = std::clamp(value, 0.0f, static_cast<float>(tickwave::pluginParamMax));
+    const std::string words = tickwave::paramValueText(
+        paramId(index), static_cast<uint8_t>(held + 0.5f), channelBlock(index));
+    std::strncpy(text, words.c_str(), size - 1);
+    text[size - 1] = '\0';
+    return true;
+  }
+
+  // Typed text in the parameter's units ("1.2 kHz", "-6 dB", "saw"; a bare number is a value in
+  // the unit) to the nearest byte.
+  bool getParameterValueForText(uint32_t index, const char* text, float& value) const override {
+    const auto read = tickwave::paramByteFromText(paramId(index), text, tickwave::BareNumber::Value,
+                                                  channelBlock(index));
+    if (!read) return false;
+    value = hostValue(tickwave::paramMeaning(paramId(index)), read->byte);
+    return true;
+  }
+
+  // Whole-instrument presets: VST3 hosts list them as programs, the LV2 bundle holds them as
+  // presets.
+  void initProgramName(uint32_t index, String& name) override {
+    name = tickwave::pluginPrograms()[index].name.c_str();
+  }
+
+  // Sets the sixteen blocks byte by byte, as host parameter changes: no allocation, no lock.
+  void loadProgram(uint32_t index) override {
+    const tickwave::PluginProgram& program = tickwave::pluginPrograms()[index];
+    for (int i = 0; i < tickwave::pluginParamCount; ++i) {
+      const auto& block = program.channels[static_cast<size_t>(tickwave::paramChannel(i))];
+      engine_->setParameter(i, block[static_cast<size_t>(tickwave::paramIndexInBlock(i))]);
+    }
   }
 
   void initState(uint32_t, State& state) override {
@@ -68,7 +163,8 @@ class TickwavePlugin : public Plugin {
   }
 
   float getParameterValue(uint32_t index) const override {
-    return engine_->parameter(static_cast<int>(index));
+    return hostValue(tickwave::paramMeaning(paramId(index)),
+                     engine_->parameter(static_cast<int>(index)));
   }
 
   void setParameterValue(uint32_t index, float value) override {
@@ -110,13 +206,24 @@ class TickwavePlugin : public Plugin {
     int index = 0;
     uint8_t value = 0;
     while (engine_->takeControllerChange(index, value)) {
-      requestParameterValueChange(static_cast<uint32_t>(index), value);
+      requestParameterValueChange(
+          static_cast<uint32_t>(index),
+          hostValue(tickwave::paramMeaning(paramId(static_cast<uint32_t>(index))), value));
     }
   }
 
   ~TickwavePlugin() override { reportOverflows(); }
 
  private:
+  // The current block of the parameter's channel.
+  tickwave::InstrumentParams channelBlock(uint32_t index) const {
+    tickwave::InstrumentParams block{};
+    const int first = tickwave::paramChannel(static_cast<int>(index)) * tickwave::paramCount;
+    for (int p = 0; p < tickwave::paramCount; ++p)
+      block[static_cast<size_t>(p)] = engine_->parameter(first + p);
+    return block;
+  }
+
   // Off the audio thread, which never prints: tells the host's log what the core had no room
   // for since the last report.
   void reportOverflows() {

@@ -1,0 +1,517 @@
+// The instrument's editor, drawn with DPF's widget toolkit on its NanoVG backend. NanoVG rather
+// than Cairo: it draws through OpenGL, which every host platform has (Mesa on Linux, opengl32 on
+// Windows, so the MinGW build needs no Cairo DLLs), and DPF embeds its font, so the editor
+// needs no font files on the user's machine.
+//
+// The window: a row of the sixteen channels; for the selected channel every parameter, grouped
+// by section as the table of meanings groups them, each with its value in its unit; one period
+// of the channel's waveform from the engine's own wavetable builder, and the amplitude envelope
+// drawn to time; a keyboard strip. The editor talks to the plugin only through the host's
+// parameter and note paths, so it never touches the audio thread.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DistrhoUI.hpp"
+#include "params/param_meaning.h"
+#include "plugin/plugin_params.h"
+#include "songtext/presets.h"
+#include "synth/wavetable_builder.h"
+
+START_NAMESPACE_DISTRHO
+
+namespace {
+
+using tickwave::ParamId;
+
+// The window at 100 %, in pixels.
+constexpr double baseWidth = 980;
+constexpr double baseHeight = 620;
+constexpr double channelRowHeight = 40;
+constexpr double controlsTop = 68;
+constexpr double rowHeight = 16;
+constexpr double columnWidth = 192;
+constexpr double picturesTop = 340;
+constexpr double pictureHeight = 205;
+constexpr double keyboardTop = 560;
+constexpr int keyboardKeys = 36;     // three octaves of white and black keys
+constexpr int keyboardLowNote = 48;  // C3
+constexpr uint8_t auditionVelocity = 100;
+constexpr std::array<double, 3> scales = {1.0, 1.5, 2.0};
+constexpr uint doubleClickMs = 350;
+
+// The preset bar, between the help line and the scale buttons: x and width of each button.
+struct BarButton {
+  double x, width;
+};
+constexpr BarButton previousPreset = {420, 20};
+constexpr BarButton presetName = {442, 110};
+constexpr BarButton nextPreset = {554, 20};
+constexpr BarButton applyPreset = {578, 54};
+constexpr BarButton copyChannel = {638, 50};
+constexpr BarButton pasteChannel = {692, 50};
+
+bool inside(const BarButton& b, double x) {
+  return x >= b.x && x < b.x + b.width;
+}
+
+// A choice's host value is its index; every byte past the last choice means the last one.
+uint8_t hostByte(ParamId id, uint8_t byte) {
+  const tickwave::ParamMeaning& m = tickwave::paramMeaning(id);
+  if (m.unit != tickwave::ParamUnit::Choice) return byte;
+  return static_cast<uint8_t>(std::min<size_t>(byte, m.choices.size() - 1));
+}
+
+// The tracker layout: Z S X D C V G B H N J M is one octave from C, Q 2 W 3 E R 5 T 6 Y 7 U the
+// next; each key's semitone above the strip's lowest C.
+int trackerSemitone(uint key) {
+  static constexpr std::string_view lower = "zsxdcvgbhnjm";
+  static constexpr std::string_view upper = "q2w3er5t6y7u";
+  const char c = static_cast<char>(std::tolower(static_cast<int>(key)));
+  if (const auto at = lower.find(c); at != std::string_view::npos) return static_cast<int>(at);
+  if (const auto at = upper.find(c); at != std::string_view::npos) return 12 + static_cast<int>(at);
+  return -1;
+}
+
+bool isBlackKey(int semitone) {
+  const int s = semitone % 12;
+  return s == 1 || s == 3 || s == 6 || s == 8 || s == 10;
+}
+
+class TickwaveUI : public UI {
+ public:
+  TickwaveUI() : UI(static_cast<uint>(baseWidth), static_cast<uint>(baseHeight)) {
+    for (int i = 0; i < tickwave::pluginParamCount; ++i) {
+      const auto id = static_cast<ParamId>(tickwave::paramIndexInBlock(i));
+      values_[static_cast<size_t>(i)] = tickwave::defaultParams[static_cast<size_t>(id)];
+    }
+    loadSharedResources();  // DPF's embedded DejaVu Sans
+    layOutControls();
+    rebuildWaveform();
+  }
+
+ protected:
+  // Host → editor: automation, a restored state or another view moves the control.
+  void parameterChanged(uint32_t index, float value) override {
+    if (index >= values_.size()) return;
+    values_[index] = static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f);
+    if (tickwave::paramChannel(static_cast<int>(index)) == channel_) {
+      rebuildWaveform();
+      repaint();
+    }
+  }
+
+  // A program's values arrive as parameter changes.
+  void programLoaded(uint32_t) override {}
+
+  // The instruments' text state belongs to the plugin alone (kStateIsOnlyForDSP).
+  void stateChanged(const char*, const char*) override {}
+
+  void onNanoDisplay() override {
+    scale(static_cast<float>(scale_), static_cast<float>(scale_));
+    beginPath();
+    rect(0, 0, static_cast<float>(baseWidth), static_cast<float>(baseHeight));
+    fillColor(24, 26, 30);
+    fill();
+    fontSize(12);
+    drawChannels();
+    drawScaleButtons();
+    drawControls();
+    drawWaveform();
+    drawEnvelope();
+    drawKeyboard();
+  }
+
+  bool onMouse(const MouseEvent& ev) override {
+    const double x = ev.pos.getX() / scale_;
+    const double y = ev.pos.getY() / scale_;
+    if (ev.button != 1) return false;
+    if (!ev.press) {
+      if (dragging_ >= 0) editParameter(static_cast<uint32_t>(dragging_), false);
+      dragging_ = -1;
+      releaseNote();
+      return true;
+    }
+    if (y < channelRowHeight) return selectChannel(static_cast<int>(x / (baseWidth / 16)));
+    if (y < controlsTop) return pickScale(x) || pickPresetBar(x);
+    if (y >= keyboardTop) return pressKey(x, y);
+    const int control = controlAt(x, y);
+    if (control < 0) return false;
+    const bool doubleClick = control == lastClicked_ && ev.time - lastClickTime_ < doubleClickMs;
+    lastClicked_ = control;
+    lastClickTime_ = ev.time;
+    const uint32_t index = hostIndex(controls_[static_cast<size_t>(control)].id);
+    const tickwave::ParamMeaning& m =
+        tickwave::paramMeaning(controls_[static_cast<size_t>(control)].id);
+    if (doubleClick) {
+      change(index, tickwave::defaultParams[static_cast<size_t>(m.id)], true);
+    } else if (m.unit == tickwave::ParamUnit::Choice) {
+      const auto count = static_cast<uint8_t>(m.choices.size());
+      change(index, static_cast<uint8_t>((values_[index] + 1) % count), true);
+    } else {
+      dragging_ = static_cast<int>(index);
+      dragStartY_ = y;
+      dragStartValue_ = values_[index];
+      editParameter(index, true);
+    }
+    return true;
+  }
+
+  // Dragging up raises the value: one byte per 2 pixels, one per 20 with Shift.
+  bool onMotion(const MotionEvent& ev) override {
+    if (dragging_ < 0) return false;
+    const double pixelsPerByte = (ev.mod & kModifierShift) ? 20 : 2;
+    const double moved = (dragStartY_ - ev.pos.getY() / scale_) / pixelsPerByte;
+    const double value = std::clamp(std::round(dragStartValue_ + moved), 0.0, 255.0);
+    change(static_cast<uint32_t>(dragging_), static_cast<uint8_t>(value), false);
+    return true;
+  }
+
+  // The computer keyboard plays the selected channel in the tracker layout.
+  bool onKeyboard(const KeyboardEvent& ev) override {
+    const int semitone = trackerSemitone(ev.key);
+    if (semitone < 0) return false;
+    const auto note = static_cast<uint8_t>(keyboardLowNote + 12 + semitone);
+    if (ev.press == keysDown_[note]) return true;  // the key's repeats
+    keysDown_[note] = ev.press;
+    sendNote(static_cast<uint8_t>(channel_), note, ev.press ? auditionVelocity : 0);
+    return true;
+  }
+
+ private:
+  struct Control {
+    ParamId id;
+    double x, y;
+  };
+
+  uint32_t hostIndex(ParamId id) const {
+    return static_cast<uint32_t>(channel_ * tickwave::paramCount + static_cast<int>(id));
+  }
+
+  // The selected channel's block as the plugin sees it (choices as their indices).
+  tickwave::InstrumentParams block() const {
+    tickwave::InstrumentParams b{};
+    for (int p = 0; p < tickwave::paramCount; ++p) {
+      b[static_cast<size_t>(p)] = values_[hostIndex(static_cast<ParamId>(p))];
+    }
+    return b;
+  }
+
+  // Editor → host: a whole gesture is begin, value, end; a drag's values lie inside its gesture.
+  void change(uint32_t index, uint8_t value, bool wholeGesture) {
+    if (value == values_[index]) return;
+    values_[index] = value;
+    if (wholeGesture) editParameter(index, true);
+    setParameterValue(index, value);
+    if (wholeGesture) editParameter(index, false);
+    rebuildWaveform();
+    repaint();
+  }
+
+  bool selectChannel(int channel) {
+    channel_ = std::clamp(channel, 0, 15);
+    rebuildWaveform();
+    repaint();
+    return true;
+  }
+
+  // The preset library's instruments applied to the selected channel, and a channel copied and
+  // pasted: each changed byte reaches the host as a gesture of its own.
+  bool pickPresetBar(double x) {
+    const auto& presets = tickwave::builtinPresets();
+    if (presets.empty()) return false;
+    if (inside(previousPreset, x)) {
+      preset_ = (preset_ + presets.size() - 1) % presets.size();
+    } else if (inside(nextPreset, x)) {
+      preset_ = (preset_ + 1) % presets.size();
+    } else if (inside(applyPreset, x)) {
+      applyBlock(presets[preset_].params);
+    } else if (inside(copyChannel, x)) {
+      clipboard_ = block();
+      hasClipboard_ = true;
+    } else if (inside(pasteChannel, x) && hasClipboard_) {
+      applyBlock(clipboard_);
+    } else {
+      return false;
+    }
+    repaint();
+    return true;
+  }
+
+  // Every shown byte of the selected channel set to the block's (Reserved stays as it is).
+  void applyBlock(const tickwave::InstrumentParams& params) {
+    for (int p = 0; p < tickwave::paramCount; ++p) {
+      const auto id = static_cast<ParamId>(p);
+      if (tickwave::paramMeaning(id).hidden) continue;
+      change(hostIndex(id), hostByte(id, params[static_cast<size_t>(p)]), true);
+    }
+  }
+
+  bool pickScale(double x) {
+    for (size_t i = 0; i < scales.size(); ++i) {
+      const double left = baseWidth - 180 + static_cast<double>(i) * 60;
+      if (x < left || x >= left + 56) continue;
+      scale_ = scales[i];
+      setSize(static_cast<uint>(baseWidth * scale_), static_cast<uint>(baseHeight * scale_));
+      repaint();
+      return true;
+    }
+    return false;
+  }
+
+  // One column per section, the parameters in the table's order; Reserved is not shown.
+  void layOutControls() {
+    std::string_view section;
+    double x = -columnWidth;
+    double y = 0;
+    for (int p = 0; p < tickwave::paramCount; ++p) {
+      const tickwave::ParamMeaning& m = tickwave::paramMeaning(static_cast<ParamId>(p));
+      if (m.hidden) continue;
+      if (m.section != section) {
+        section = m.section;
+        x += columnWidth;
+        y = controlsTop + rowHeight;
+      }
+      controls_.push_back({m.id, x + 6, y});
+      y += rowHeight;
+    }
+  }
+
+  int controlAt(double x, double y) const {
+    for (size_t c = 0; c < controls_.size(); ++c) {
+      const Control& k = controls_[c];
+      if (x >= k.x && x < k.x + columnWidth - 12 && y >= k.y && y < k.y + rowHeight - 2) {
+        return static_cast<int>(c);
+      }
+    }
+    return -1;
+  }
+
+  // One period of table 0 (55 Hz, 801 samples) as the engine builds it from Waveform and the
+  // four harmonic weights (the bytes' factors).
+  void rebuildWaveform() {
+    const tickwave::InstrumentParams b = block();
+    float weights[4];
+    for (int h = 0; h < 4; ++h) {
+      const auto id = static_cast<ParamId>(static_cast<int>(ParamId::Harmonic1) + h);
+      weights[h] = static_cast<float>(
+          std::pow(10.0, tickwave::paramValue(id, b[static_cast<size_t>(id)], b) / 20));
+    }
+    int32_t lengths[16];
+    float* tables[16];
+    double frequency = 55;
+    size_t total = 0;
+    for (int k = 0; k < 16; ++k, frequency *= 2) {
+      lengths[k] = static_cast<int32_t>(44'100.0 / frequency);
+      total += 4 * static_cast<size_t>(lengths[k]);
+    }
+    storage_.assign(total, 0.0f);
+    float* next = storage_.data();
+    for (int k = 0; k < 16; ++k) {
+      tables[k] = next;
+      next += 4 * lengths[k];
+    }
+    tickwave::buildWavetables(
+        tables, lengths, static_cast<tickwave::Waveform>(b[static_cast<size_t>(ParamId::Waveform)]),
+        weights);
+    period_.assign(storage_.begin(), storage_.begin() + lengths[0]);
+  }
+
+  void label(double x, double y, const std::string& words, Align align = ALIGN_LEFT) {
+    textAlign(align | ALIGN_MIDDLE);
+    text(static_cast<float>(x), static_cast<float>(y), words.c_str(), nullptr);
+  }
+
+  void box(double x, double y, double w, double h, Color c) {
+    beginPath();
+    rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+         static_cast<float>(h));
+    fillColor(c);
+    fill();
+  }
+
+  void drawChannels() {
+    const double w = baseWidth / 16;
+    for (int c = 0; c < 16; ++c) {
+      box(c * w + 2, 4, w - 4, channelRowHeight - 8,
+          c == channel_ ? Color(70, 120, 200) : Color(50, 54, 62));
+      fillColor(230, 230, 230);
+      label(c * w + w / 2, channelRowHeight / 2, "Ch " + std::to_string(c + 1), ALIGN_CENTER);
+    }
+  }
+
+  void drawScaleButtons() {
+    for (size_t i = 0; i < scales.size(); ++i) {
+      const double left = baseWidth - 180 + static_cast<double>(i) * 60;
+      box(left, channelRowHeight + 4, 56, 20,
+          scales[i] == scale_ ? Color(70, 120, 200) : Color(50, 54, 62));
+      fillColor(230, 230, 230);
+      label(left + 28, channelRowHeight + 14,
+            std::to_string(static_cast<int>(scales[i] * 100)) + " %", ALIGN_CENTER);
+    }
+    fillColor(160, 170, 190);
+    label(8, channelRowHeight + 14,
+          "Ch " + std::to_string(channel_ + 1) +
+              ": drag (Shift: fine), double-click: default; keys Z S X … Q 2 W …");
+    drawPresetBar();
+  }
+
+  void drawPresetBar() {
+    const auto& presets = tickwave::builtinPresets();
+    const double y = channelRowHeight + 4;
+    for (const BarButton& b :
+         {previousPreset, nextPreset, applyPreset, copyChannel, pasteChannel}) {
+      box(b.x, y, b.width, 20, Color(50, 54, 62));
+    }
+    box(presetName.x, y, presetName.width, 20, Color(36, 40, 48));
+    fillColor(230, 230, 230);
+    const double middle = y + 10;
+    label(previousPreset.x + previousPreset.width / 2, middle, "<", ALIGN_CENTER);
+    label(nextPreset.x + nextPreset.width / 2, middle, ">", ALIGN_CENTER);
+    label(presetName.x + presetName.width / 2, middle, presets.empty() ? "" : presets[preset_].name,
+          ALIGN_CENTER);
+    label(applyPreset.x + applyPreset.width / 2, middle, "Apply", ALIGN_CENTER);
+    label(copyChannel.x + copyChannel.width / 2, middle, "Copy", ALIGN_CENTER);
+    label(pasteChannel.x + pasteChannel.width / 2, middle, "Paste", ALIGN_CENTER);
+  }
+
+  void drawControls() {
+    const tickwave::InstrumentParams b = block();
+    std::string_view section;
+    for (const Control& k : controls_) {
+      const tickwave::ParamMeaning& m = tickwave::paramMeaning(k.id);
+      if (m.section != section) {
+        section = m.section;
+        fillColor(140, 180, 240);
+        label(k.x, k.y - rowHeight / 2, std::string(section));
+      }
+      const uint8_t byte = b[static_cast<size_t>(k.id)];
+      const double max = m.unit == tickwave::ParamUnit::Choice ? m.choices.size() - 1 : 255;
+      const double width = columnWidth - 12;
+      box(k.x, k.y, width, rowHeight - 2, Color(40, 43, 50));
+      box(k.x, k.y, width * byte / max, rowHeight - 2, Color(55, 80, 120));
+      fillColor(220, 220, 220);
+      label(k.x + 4, k.y + rowHeight / 2 - 1, std::string(m.name));
+      label(k.x + width - 4, k.y + rowHeight / 2 - 1, tickwave::paramValueText(k.id, byte, b),
+            ALIGN_RIGHT);
+    }
+  }
+
+  void frame(double x, double y, double w, double h, const char* title) {
+    box(x, y, w, h, Color(16, 18, 22));
+    fillColor(140, 180, 240);
+    label(x + 6, y + 10, title);
+  }
+
+  void drawWaveform() {
+    const double x = 8, y = picturesTop, w = 470, h = pictureHeight;
+    frame(x, y, w, h, "Waveform: one period");
+    float peak = 1e-9f;
+    for (float s : period_) peak = std::max(peak, std::fabs(s));
+    beginPath();
+    for (size_t i = 0; i < period_.size(); ++i) {
+      const double px = x + w * static_cast<double>(i) / static_cast<double>(period_.size() - 1);
+      const double py = y + h / 2 - (h / 2 - 14) * period_[i] / peak;
+      if (i == 0) {
+        moveTo(static_cast<float>(px), static_cast<float>(py));
+      } else {
+        lineTo(static_cast<float>(px), static_cast<float>(py));
+      }
+    }
+    strokeColor(120, 220, 140);
+    strokeWidth(2);
+    stroke();
+  }
+
+  // Attack, decay, the sustain time at the sustain level, then release, on one time axis; an
+  // endless sustain ("off") is drawn as a quarter of the width.
+  void drawEnvelope() {
+    const double x = 494, y = picturesTop, w = 478, h = pictureHeight;
+    frame(x, y, w, h, "Amplitude envelope, drawn to time");
+    const tickwave::InstrumentParams b = block();
+    auto seconds = [&](ParamId id) {
+      return tickwave::paramValue(id, b[static_cast<size_t>(id)], b);
+    };
+    const double attack = seconds(ParamId::AmpEnvAttack);
+    const double decay = seconds(ParamId::AmpEnvDecay);
+    const double hold = seconds(ParamId::AmpEnvSustainTime);
+    const double release = seconds(ParamId::AmpEnvRelease);
+    const double levelDb = seconds(ParamId::AmpEnvSustainLevel);
+    const double level = std::isinf(levelDb) ? 0 : std::pow(10.0, levelDb / 20);
+    const double finite = attack + decay + (std::isinf(hold) ? 0 : hold) + release;
+    const double holdShown = std::isinf(hold) ? std::max(finite, 0.01) / 3 : hold;
+    const double total = std::max(attack + decay + holdShown + release, 1e-6);
+    const double top = y + 22, bottom = y + h - 18, plotW = w - 16;
+    auto px = [&](double t) { return static_cast<float>(x + 8 + plotW * t / total); };
+    auto py = [&](double a) { return static_cast<float>(bottom - (bottom - top) * a); };
+    beginPath();
+    moveTo(px(0), py(0));
+    lineTo(px(attack), py(1));
+    lineTo(px(attack + decay), py(level));
+    lineTo(px(attack + decay + holdShown), py(level));
+    lineTo(px(total), py(0));
+    strokeColor(240, 180, 90);
+    strokeWidth(2);
+    stroke();
+    fillColor(160, 170, 190);
+    label(x + w - 8, y + h - 8, std::to_string(static_cast<int>(std::round(total * 1000))) + " ms",
+          ALIGN_RIGHT);
+  }
+
+  void drawKeyboard() {
+    const double w = (baseWidth - 16) / keyboardKeys;
+    for (int k = 0; k < keyboardKeys; ++k) {
+      const bool black = isBlackKey(k);
+      const bool down = keysDown_[static_cast<size_t>(keyboardLowNote + k)];
+      box(8 + k * w, keyboardTop, w - 2, baseHeight - keyboardTop - 8,
+          down    ? Color(70, 120, 200)
+          : black ? Color(30, 30, 30)
+                  : Color(210, 210, 210));
+    }
+  }
+
+  bool pressKey(double x, double) {
+    const int k = static_cast<int>((x - 8) / ((baseWidth - 16) / keyboardKeys));
+    if (k < 0 || k >= keyboardKeys) return false;
+    mouseNote_ = keyboardLowNote + k;
+    keysDown_[static_cast<size_t>(mouseNote_)] = true;
+    sendNote(static_cast<uint8_t>(channel_), static_cast<uint8_t>(mouseNote_), auditionVelocity);
+    repaint();
+    return true;
+  }
+
+  void releaseNote() {
+    if (mouseNote_ < 0) return;
+    keysDown_[static_cast<size_t>(mouseNote_)] = false;
+    sendNote(static_cast<uint8_t>(channel_), static_cast<uint8_t>(mouseNote_), 0);
+    mouseNote_ = -1;
+    repaint();
+  }
+
+  std::array<uint8_t, tickwave::pluginParamCount> values_{};
+  std::vector<Control> controls_;
+  std::vector<float> storage_;
+  std::vector<float> period_;
+  std::array<bool, 128> keysDown_{};
+  int channel_ = 0;
+  double scale_ = 1;
+  int dragging_ = -1;
+  double dragStartY_ = 0;
+  double dragStartValue_ = 0;
+  int lastClicked_ = -1;
+  uint lastClickTime_ = 0;
+  int mouseNote_ = -1;
+  size_t preset_ = 0;
+  tickwave::InstrumentParams clipboard_{};
+  bool hasClipboard_ = false;
+};
+
+}  // namespace
+
+UI* createUI() {
+  return new TickwaveUI();
+}
+
+END_NAMESPACE_DISTRHO

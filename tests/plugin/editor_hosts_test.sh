@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# The editor in real hosts on our own Xvfb, checked by screenshots (ImageMagick's import,
+# compared by parts) and by what the host sees:
+#   1. a CLAP host embedding the editor in its own X11 window (clap_editor_host): clicking
+#      Waveform and dragging LowpassCutoff reach the host as gesture begin, values, gesture end;
+#      the waveform picture changes with Waveform and comes back pixel for pixel when the host
+#      sets it back; a host change moves the LowpassCutoff control;
+#   2. jalv.gtk3 with the LV2 UI on a JACK server with the dummy driver: the control the host
+#      sets at start (Waveform sine or pulse) shows in the waveform picture;
+#   3. the JACK program: its window opens with the editor, a click on Waveform changes the picture.
+# Writes the editor's picture to PICTURE (docs/editor.png when run by scripts/editor-picture.sh).
+# Usage: editor_hosts_test.sh CLAP_FILE LV2_BUNDLE JACK_PROGRAM CLAP_EDITOR_HOST [PICTURE]
+# Installs nothing: Xvfb, xdotool, imagemagick, jackd2, jalv must be there.
+set -euo pipefail
+CLAP=$1
+LV2=$2
+JACK_PROGRAM=$3
+EDITOR_HOST=$4
+PICTURE=${5:-}
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tickwave-editor.XXXXXX")
+PIDS=()
+cleanup() {
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$WORK"/*.log; do echo "--- $log" >&2; tail -n 20 "$log" >&2; done
+  exit 1
+}
+ok() { echo "ok: $*"; }
+
+# wait_until SECONDS WHAT COMMAND...: polls until COMMAND succeeds; the limit only keeps a broken
+# run from hanging.
+wait_until() {
+  local limit=$1 what=$2
+  shift 2
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    ((SECONDS < end)) || fail "gave up waiting for $what"
+    sleep 0.05
+  done
+}
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+PIDS+=($!)
+wait_until 30 "Xvfb" test -s "$WORK/display"
+export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
+
+# The editor's parts at 100 %, relative to its top left corner: x y width height.
+WAVEFORM="470x205+8+340"
+ENVELOPE="478x205+494+340"
+CUTOFF_ROW="180x14+774+84"
+WAVEFORM_ROW_AT="60 90"   # a point on the Waveform row
+CUTOFF_ROW_AT="860 90"    # a point on the LowpassCutoff row
+APPLY_AT="600 54"         # the preset bar's buttons
+COPY_AT="660 54"
+PASTE_AT="715 54"
+CHANNEL_2_AT="90 20"
+
+# shot NAME WINDOW: the window's picture as NAME.png.
+shot() { import -window "$2" "$WORK/$1.png"; }
+# differing A B GEOMETRY: how many pixels of the part differ between two pictures.
+differing() {
+  convert "$WORK/$1.png" -crop "$3" +repage "$WORK/part-a.png"
+  convert "$WORK/$2.png" -crop "$3" +repage "$WORK/part-b.png"
+  compare -metric AE "$WORK/part-a.png" "$WORK/part-b.png" null: 2>&1 || true
+}
+expect_differ() {  # A B GEOMETRY WHAT
+  local n
+  n=$(differing "$1" "$2" "$3")
+  ((n > 100)) || fail "$4: only $n pixels differ"
+  ok "$4 ($n pixels differ)"
+}
+expect_same() {  # A B GEOMETRY WHAT
+  local n
+  n=$(differing "$1" "$2" "$3")
+  ((n == 0)) || fail "$4: $n pixels differ"
+  ok "$4"
+}
+window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+has_window() { [[ -n $(window_of "$1") ]]; }
+# click_at WINDOW X Y; drag_up WINDOW X Y PIXELS
+click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+drag_up() {
+  xdotool mousemove --window "$1" "$2" "$3" mousedown 1
+  for ((d = 5; d <= $4; d += 5)); do xdotool mousemove --window "$1" "$2" $(($3 - d)); done
+  xdotool mouseup 1
+}
+
+# --- 1. The CLAP host -------------------------------------------------------------------------
+mkfifo "$WORK/host.in"
+exec 7<>"$WORK/host.in"
+stdbuf -oL "$EDITOR_HOST" "$CLAP" <"$WORK/host.in" >"$WORK/clap-host.log" 2>&1 &
+PIDS+=($!)
+wait_until 30 "the CLAP host's editor" grep -q '^opened' "$WORK/clap-host.log"
+wait_until 30 "the CLAP host's window" has_window "clap editor host"
+win=$(window_of "clap editor host")
+sleep 0.5
+shot clap-sine "$win"
+saw_gesture() { (($(grep -c -x -e 'begin 1' -e 'value 1 1' -e 'end 1' "$WORK/clap-host.log") == 3)); }
+click_at "$win" $WAVEFORM_ROW_AT
+wait_until 10 "Waveform's gesture in the host" saw_gesture
+ok "a click on Waveform reaches the host: begin 1, value 1 1 (saw), end 1"
+sleep 0.3
+shot clap-saw "$win"
+expect_differ clap-sine clap-saw "$WAVEFORM" "the waveform picture changes with Waveform"
+expect_same clap-sine clap-saw "$ENVELOPE" "the envelope picture stays"
+
+drag_up "$win" $CUTOFF_ROW_AT 30
+wait_until 10 "LowpassCutoff's gesture end" grep -q -x 'end 31' "$WORK/clap-host.log"
+sed -n '/^begin 31$/,/^end 31$/p' "$WORK/clap-host.log" >"$WORK/cutoff-gesture.txt"
+last=$(grep '^value 31 ' "$WORK/cutoff-gesture.txt" | tail -n 1 | cut -d' ' -f3)
+[[ -n $last ]] && ((last > 127)) || fail "the drag's last value $last is not above the default 127"
+ok "a drag up on LowpassCutoff reaches the host inside one gesture, ending at $last"
+
+echo "set 31 40" >&7
+echo "set 1 0" >&7
+sleep 0.6
+shot clap-host-set "$win"
+expect_differ clap-saw clap-host-set "$CUTOFF_ROW" "a host change moves the LowpassCutoff control"
+expect_same clap-sine clap-host-set "$WAVEFORM" "Waveform set back by the host draws the same sine"
+[[ -z $PICTURE ]] || cp "$WORK/clap-host-set.png" "$PICTURE"
+
+# The preset bar: Apply sets channel 1 to the library's first preset (kick), Copy and Paste
+# onto channel 2 send the host the same bytes for channel 2's parameters (46 on).
+lines_before=$(wc -l <"$WORK/clap-host.log")
+click_at "$win" $APPLY_AT
+sleep 0.5
+tail -n +$((lines_before + 1)) "$WORK/clap-host.log" | awk '$1 == "value" && $2 < 46 { print $2, $3 }' |
+  sort -n >"$WORK/applied.txt"
+(($(wc -l <"$WORK/applied.txt") >= 5)) || fail "Apply sent $(wc -l <"$WORK/applied.txt") values"
+ok "Apply sets $(wc -l <"$WORK/applied.txt") bytes of channel 1 from the preset library"
+shot clap-kick "$win"
+expect_differ clap-host-set clap-kick "$ENVELOPE" "the envelope picture follows the preset"
+click_at "$win" $COPY_AT
+click_at "$win" $CHANNEL_2_AT
+lines_before=$(wc -l <"$WORK/clap-host.log")
+click_at "$win" $PASTE_AT
+sleep 0.5
+tail -n +$((lines_before + 1)) "$WORK/clap-host.log" |
+  awk '$1 == "value" && $2 >= 46 && $2 < 92 { print $2 - 46, $3 }' | sort -n >"$WORK/pasted.txt"
+# (Paste sends only the bytes channel 2 does not have already, so a subset of Apply's.)
+stray=$(comm -13 <(sort "$WORK/applied.txt") <(sort "$WORK/pasted.txt"))
+[[ -z $stray ]] || fail "Paste on channel 2 sent values Apply did not send on channel 1: $stray"
+(($(wc -l <"$WORK/pasted.txt") >= 5)) || fail "Paste sent $(wc -l <"$WORK/pasted.txt") values"
+ok "Copy on channel 1 and Paste on channel 2 send channel 2 Apply's bytes ($(wc -l <"$WORK/pasted.txt") changed)"
+echo quit >&7
+
+# --- 2. jalv.gtk3 with the LV2 UI ------------------------------------------------------------
+server="tickwave-editor-$$"
+jackd --no-realtime --name "$server" -d dummy --rate 44100 >"$WORK/jackd.log" 2>&1 &
+PIDS+=($!)
+export JACK_DEFAULT_SERVER=$server JACK_NO_START_SERVER=1
+wait_until 30 "the JACK server" jack_lsp >/dev/null 2>&1
+lv2_path="$WORK/lv2"
+mkdir -p "$lv2_path"
+ln -s "$(realpath "$LV2")" "$lv2_path/"
+for waveform in 0 2; do
+  LV2_PATH="$lv2_path:/usr/lib/lv2" jalv.gtk3 --no-menu -c "ch1_Waveform=$waveform" \
+    urn:tickwave:instrument >"$WORK/jalv-$waveform.log" 2>&1 &
+  jalv=$!
+  wait_until 30 "jalv.gtk3's window" has_window "tickwave"
+  sleep 1
+  shot "jalv-$waveform" "$(window_of tickwave)"
+  kill "$jalv"
+  wait "$jalv" 2>/dev/null || true
+  wait_until 10 "jalv.gtk3 to close" bash -c "! xdotool search --onlyvisible --name tickwave >/dev/null"
+done
+ok "jalv.gtk3 shows the LV2 editor"
+expect_differ jalv-0 jalv-2 "$WAVEFORM" "jalv's control ch1_Waveform (sine, pulse) shows in the waveform picture"
+expect_same jalv-0 clap-sine "$WAVEFORM" "the LV2 editor draws the sine as the CLAP editor does"
+
+# --- 3. The JACK program ---------------------------------------------------------------------
+"$JACK_PROGRAM" >"$WORK/jack-program.log" 2>&1 &
+PIDS+=($!)
+wait_until 30 "the JACK program's window" has_window "tickwave"
+win=$(window_of tickwave)
+sleep 1
+shot jack-sine "$win"
+expect_same jack-sine clap-sine "$WAVEFORM" "the JACK program's editor draws the channel's sine"
+click_at "$win" $WAVEFORM_ROW_AT
+sleep 0.5
+shot jack-saw "$win"
+expect_same jack-saw clap-saw "$WAVEFORM" "a click on Waveform in the JACK program draws the saw"
