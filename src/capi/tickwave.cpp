@@ -82,7 +82,7 @@ int tickwave_load(tickwave_engine* engine, const void* image, size_t bytes) {
     const std::string problem =
         data ? tickwave::checkSongImage(data, bytes) : std::string("no song image");
     if (!problem.empty()) {
-      engine->error = problem;
+      engine->error = "not a song image: " + problem;  // as tickwave words it
       return TICKWAVE_BAD_IMAGE;
     }
     std::vector<uint8_t> copy(data, data + bytes);

@@ -183,16 +183,20 @@ std::vector<BadImage> badImages() {
   leftOver.resize(planesOffset + 3);
   return {
       {"cut short", std::vector<uint8_t>(900, 0),
-       "song image is 900 bytes, cut short in the instrument names section: the header needs "
+       "not a song image: song image is 900 bytes, cut short in the instrument names section: the "
+       "header needs "
        "1184 bytes"},
       {"count above the limit", tooMany,
-       "event counts: track 3 has 50001 note-on events (count at byte offset 1004), above the "
+       "not a song image: event counts: track 3 has 50001 note-on events (count at byte offset "
+       "1004), above the "
        "limit of 50000"},
       {"planes cut short", missing,
-       "event planes: the 2 note-on events of track 0 need 16 bytes at byte offset 1184, but "
+       "not a song image: event planes: the 2 note-on events of track 0 need 16 bytes at byte "
+       "offset 1184, but "
        "only 8 remain"},
       {"bytes left over", leftOver,
-       "event planes: 3 bytes left over at byte offset 1184, past the last event plane of track "
+       "not a song image: event planes: 3 bytes left over at byte offset 1184, past the last event "
+       "plane of track "
        "15"},
   };
 }
