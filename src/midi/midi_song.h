@@ -22,8 +22,8 @@ struct DroppedMidi {
 
 struct MidiSong {
   SongData song;
-  int offGrid = 0;    // messages heard by the engine that lie between two ticks
-  int lowNotes = 0;   // note-ons below MIDI note 24, which have no engine note
+  int offGrid = 0;   // messages heard by the engine that lie between two ticks
+  int lowNotes = 0;  // note-ons below MIDI note 24, which have no engine note
   DroppedMidi dropped;
   // songOnRows: messages moved to the nearest sixteenth, and the largest move
   // from its time in the file of a message on a sixteenth (the rows' tempo error).
