@@ -38,7 +38,10 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan
-ctest --preset asan-ubsan --label-exclude e2e --exclude-regex 'Host\.(PlaysFixtureSongs|PlaysFromTheSongsStart)' \
+# The JACK program opens its editor, and without a display DPF's widget toolkit reads a
+# window it could not make: it runs in the release stage only until that is mended.
+ctest --preset asan-ubsan --label-exclude e2e \
+  --exclude-regex 'Host\.(PlaysFixtureSongs|PlaysFromTheSongsStart)|^JackProgram\.' \
   --parallel "$jobs"
 
 cmake --preset x86-64-v3 >/dev/null

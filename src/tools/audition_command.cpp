@@ -70,12 +70,10 @@ int runAudition(const AuditionOptions& options) {
   const int64_t frames = soundingFrames(image, int64_t{*held} * blockFrames);
   PlaybackRange range;
   range.to = frames;
-  auto* playback =
-      new SongPlayback(image, range, allChannels, 2, false);  // the player keeps it to the end
+  // The player silences its stream before it returns, so the playback ends with this call.
+  const auto playback = std::make_unique<SongPlayback>(image, range, allChannels, 2, false);
   if (!options.output.empty()) {
-    const int status = writeAudioFile(options.output, *playback, frames, source->name, "audition");
-    delete playback;
-    return status;
+    return writeAudioFile(options.output, *playback, frames, source->name, "audition");
   }
   return playAudition(*playback, static_cast<double>(frames) / sampleRate);
 }
