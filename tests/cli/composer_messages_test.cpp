@@ -19,18 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Outcome;
+using testing::readAudio;
 
 class ComposerMessages : public testing::CommandLineTest {};
-
-std::vector<short> readAudio(const fs::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return {};
-  std::vector<short> samples(static_cast<size_t>(info.frames) * info.channels);
-  sf_readf_short(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
-}
 
 // A song with a silent channel, a clamped value, a big chord and a late ramp:
 // every command that reads it shows the same warnings and still succeeds.

@@ -19,18 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Outcome;
+using testing::readAudio;
 
 class Mixing : public testing::CommandLineTest {};
-
-std::vector<short> readAudio(const fs::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return {};
-  std::vector<short> samples(static_cast<size_t>(info.frames) * info.channels);
-  sf_readf_short(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
-}
 
 // A saw at the loudest gain from row 5 (bar 1, beat 2, its row 2) at 81 ticks
 // a row: it clips from its first ticks on.
