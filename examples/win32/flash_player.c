@@ -20,6 +20,9 @@ enum { bufferCount = 4, bufferFrames = 2048, flashMs = 200, timerMs = 10 };
 static tickwave_engine* engine;
 static volatile LONG lastNoteFrame = -1; /* song frame of the latest note-on */
 static HWAVEOUT device;
+static volatile LONG stopping; /* set once to end the streaming thread */
+static int16_t samples[bufferCount][2 * bufferFrames];
+static WAVEHDR headers[bufferCount];
 static int level; /* the window's grey, 0 to 255 */
 
 static void onNote(void* user, int is_on, int track, int note) {
@@ -33,15 +36,13 @@ static void onNote(void* user, int is_on, int track, int note) {
 /* Renders into each buffer the device has finished with, and queues it again. */
 static DWORD WINAPI streamSound(LPVOID param) {
   HANDLE done = param;
-  static int16_t samples[bufferCount][2 * bufferFrames];
-  static WAVEHDR headers[bufferCount];
   for (int i = 0; i < bufferCount; ++i) {
     headers[i].lpData = (LPSTR)samples[i];
     headers[i].dwBufferLength = sizeof samples[i];
     waveOutPrepareHeader(device, &headers[i], sizeof headers[i]);
     headers[i].dwFlags |= WHDR_DONE;
   }
-  for (;;) {
+  while (!stopping) {
     for (int i = 0; i < bufferCount; ++i) {
       if (!(headers[i].dwFlags & WHDR_DONE)) continue;
       tickwave_render_s16(engine, samples[i], bufferFrames);
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "no window or no sound device\n");
     return 1;
   }
-  CreateThread(NULL, 0, streamSound, bufferDone, 0, NULL);
+  HANDLE streaming = CreateThread(NULL, 0, streamSound, bufferDone, 0, NULL);
   SetTimer(window, 1, timerMs, NULL);
 
   DWORD start = GetTickCount();
@@ -168,7 +169,16 @@ int main(int argc, char** argv) {
     }
     if (quit) break;
   }
-  /* The streaming thread goes with the process; the device is stopped first. */
+  /* The streaming thread ends first: it must not write to a device being closed nor render
+   * from an engine being destroyed. */
+  InterlockedExchange(&stopping, 1);
+  SetEvent(bufferDone);
+  WaitForSingleObject(streaming, INFINITE);
+  CloseHandle(streaming);
   waveOutReset(device);
-  ExitProcess(0);
+  for (int i = 0; i < bufferCount; ++i) waveOutUnprepareHeader(device, &headers[i], sizeof headers[i]);
+  waveOutClose(device);
+  CloseHandle(bufferDone);
+  tickwave_destroy(engine);
+  return 0;
 }
