@@ -38,12 +38,10 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan
-# The JACK program opens its editor, and without a display DPF's widget toolkit reads a
-# window it could not make: it runs in the release stage only until that is mended. The
-# installed package is checked there too: a program outside the build cannot load a
-# sanitized library.
+# The installed package is checked in the release stage only: a program outside the build
+# cannot load a sanitized library.
 ctest --preset asan-ubsan --label-exclude e2e \
-  --exclude-regex 'Host\.(PlaysFixtureSongs|PlaysFromTheSongsStart)|^JackProgram\.|^Library\.install_package$' \
+  --exclude-regex 'Host\.(PlaysFixtureSongs|PlaysFromTheSongsStart)|^Library\.install_package$' \
   --parallel "$jobs"
 
 cmake --preset x86-64-v3 >/dev/null

@@ -155,6 +155,10 @@ TEST(JackProgram, PlaysASongSentAsMidiAsTheRenderer) {
   jack_transport_locate(senderClient, 0);
 
   setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+  // No display, as on a rack server or in a session started over ssh: the editor cannot open,
+  // and the program plays all the same (the editor's own test runs it on a display).
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   Child program({TICKWAVE_JACK_PROGRAM}, logs + "tickwave-instrument.log");
   ASSERT_TRUE(within(10s,
                      [&] {
