@@ -10,9 +10,6 @@ namespace tickwave {
 
 namespace {
 
-// The step gate's on/off pattern, step 0 in bit 31.
-constexpr uint32_t gatePattern = 0xEBAEABAAu;
-
 void applyChannelFilter(Biquad& filter, float frequency, uint8_t dampingByte) {
   filter.setFrequency(frequency);
   filter.damping = dampingOf(dampingByte);

@@ -51,8 +51,11 @@ wait_until 30 "Xvfb" test -s "$WORK/display"
 export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
 
 # The editor's parts at 100 %, relative to its top left corner: x y width height.
-WAVEFORM="470x205+8+340"
-ENVELOPE="478x205+494+340"
+WAVEFORM="236x168+8+340"
+ENVELOPE="236x168+250+340"
+FILTER_ENVELOPE="236x168+492+340"
+RESPONSES="236x168+734+340"
+GATE="882x38+90+514"
 CUTOFF_ROW="180x14+774+84"
 WAVEFORM_ROW_AT="60 90"   # a point on the Waveform row
 CUTOFF_ROW_AT="860 90"    # a point on the LowpassCutoff row
@@ -60,6 +63,7 @@ APPLY_AT="600 54"         # the preset bar's buttons
 COPY_AT="660 54"
 PASTE_AT="715 54"
 CHANNEL_2_AT="90 20"
+GATE_AT="300 533"
 
 # shot NAME WINDOW: the window's picture as NAME.png.
 shot() { import -window "$2" "$WORK/$1.png"; }
@@ -116,6 +120,18 @@ sed -n '/^begin 31$/,/^end 31$/p' "$WORK/clap-host.log" >"$WORK/cutoff-gesture.t
 last=$(grep '^value 31 ' "$WORK/cutoff-gesture.txt" | tail -n 1 | cut -d' ' -f3)
 [[ -n $last ]] && ((last > 127)) || fail "the drag's last value $last is not above the default 127"
 ok "a drag up on LowpassCutoff reaches the host inside one gesture, ending at $last"
+sleep 0.3
+shot clap-brighter "$win"
+expect_differ clap-saw clap-brighter "$RESPONSES" "the low-pass response follows LowpassCutoff"
+expect_same clap-saw clap-brighter "$FILTER_ENVELOPE" "the voice filter's picture stays"
+
+saw_gate() { (($(grep -c -x -e 'begin 45' -e 'value 45 1' -e 'end 45' "$WORK/clap-host.log") == 3)); }
+click_at "$win" $GATE_AT
+wait_until 10 "StepGate's gesture in the host" saw_gate
+ok "a click on the gate grid reaches the host: begin 45, value 45 1 (on), end 45"
+sleep 0.3
+shot clap-gate "$win"
+expect_differ clap-brighter clap-gate "$GATE" "the gate grid shows the pattern"
 
 echo "set 31 40" >&7
 echo "set 1 0" >&7

@@ -4,21 +4,23 @@
 // needs no font files on the user's machine.
 //
 // The window: a row of the sixteen channels; for the selected channel every parameter, grouped
-// by section as the table of meanings groups them, each with its value in its unit; one period
-// of the channel's waveform from the engine's own wavetable builder, and the amplitude envelope
-// drawn to time; a keyboard strip. The editor talks to the plugin only through the host's
-// parameter and note paths, so it never touches the audio thread.
+// by section as the table of meanings groups them, each with its value in its unit; pictures of
+// the channel's sound (editor_pictures.h: one period of its waveform from the engine's own
+// wavetable builder, both envelopes drawn to time, the channel filters' responses, the 32-step
+// gate as a grid to click); a keyboard strip. The editor talks to the plugin only through the
+// host's parameter and note paths, so it never touches the audio thread.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DistrhoUI.hpp"
 #include "params/param_meaning.h"
+#include "plugin/editor_pictures.h"
 #include "plugin/plugin_params.h"
 #include "songtext/presets.h"
-#include "synth/wavetable_builder.h"
 
 START_NAMESPACE_DISTRHO
 
@@ -34,7 +36,11 @@ constexpr double controlsTop = 68;
 constexpr double rowHeight = 16;
 constexpr double columnWidth = 192;
 constexpr double picturesTop = 340;
-constexpr double pictureHeight = 205;
+constexpr double pictureHeight = 168;
+constexpr double pictureWidth = 236;
+constexpr double gateTop = 514;
+constexpr double gateHeight = 38;
+constexpr double gateLeft = 90;  // after the grid's label
 constexpr double keyboardTop = 560;
 constexpr int keyboardKeys = 36;     // three octaves of white and black keys
 constexpr int keyboardLowNote = 48;  // C3
@@ -119,8 +125,11 @@ class TickwaveUI : public UI {
     drawChannels();
     drawScaleButtons();
     drawControls();
-    drawWaveform();
-    drawEnvelope();
+    drawWaveform(pictureLeft(0));
+    drawAmplitudeEnvelope(pictureLeft(1));
+    drawFilterEnvelope(pictureLeft(2));
+    drawFilterResponses(pictureLeft(3));
+    drawGate();
     drawKeyboard();
   }
 
@@ -137,6 +146,7 @@ class TickwaveUI : public UI {
     if (y < channelRowHeight) return selectChannel(static_cast<int>(x / (baseWidth / 16)));
     if (y < controlsTop) return pickScale(x) || pickPresetBar(x);
     if (y >= keyboardTop) return pressKey(x, y);
+    if (y >= gateTop && y < gateTop + gateHeight) return toggleGate(x);
     const int control = controlAt(x, y);
     if (control < 0) return false;
     const bool doubleClick = control == lastClicked_ && ev.time - lastClickTime_ < doubleClickMs;
@@ -289,35 +299,7 @@ class TickwaveUI : public UI {
     return -1;
   }
 
-  // One period of table 0 (55 Hz, 801 samples) as the engine builds it from Waveform and the
-  // four harmonic weights (the bytes' factors).
-  void rebuildWaveform() {
-    const tickwave::InstrumentParams b = block();
-    float weights[4];
-    for (int h = 0; h < 4; ++h) {
-      const auto id = static_cast<ParamId>(static_cast<int>(ParamId::Harmonic1) + h);
-      weights[h] = static_cast<float>(
-          std::pow(10.0, tickwave::paramValue(id, b[static_cast<size_t>(id)], b) / 20));
-    }
-    int32_t lengths[16];
-    float* tables[16];
-    double frequency = 55;
-    size_t total = 0;
-    for (int k = 0; k < 16; ++k, frequency *= 2) {
-      lengths[k] = static_cast<int32_t>(44'100.0 / frequency);
-      total += 4 * static_cast<size_t>(lengths[k]);
-    }
-    storage_.assign(total, 0.0f);
-    float* next = storage_.data();
-    for (int k = 0; k < 16; ++k) {
-      tables[k] = next;
-      next += 4 * lengths[k];
-    }
-    tickwave::buildWavetables(
-        tables, lengths, static_cast<tickwave::Waveform>(b[static_cast<size_t>(ParamId::Waveform)]),
-        weights);
-    period_.assign(storage_.begin(), storage_.begin() + lengths[0]);
-  }
+  void rebuildWaveform() { period_ = tickwave::waveformPeriod(block()); }
 
   void label(double x, double y, const std::string& words, Align align = ALIGN_LEFT) {
     textAlign(align | ALIGN_MIDDLE);
@@ -405,59 +387,121 @@ class TickwaveUI : public UI {
     label(x + 6, y + 10, title);
   }
 
-  void drawWaveform() {
-    const double x = 8, y = picturesTop, w = 470, h = pictureHeight;
+  static double pictureLeft(int k) { return 8 + k * (pictureWidth + 6); }
+
+  void polyline(const std::vector<std::pair<double, double>>& points) {
+    beginPath();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const auto x = static_cast<float>(points[i].first);
+      const auto y = static_cast<float>(points[i].second);
+      if (i == 0) {
+        moveTo(x, y);
+      } else {
+        lineTo(x, y);
+      }
+    }
+  }
+
+  void drawWaveform(double x) {
+    const double y = picturesTop, w = pictureWidth, h = pictureHeight;
     frame(x, y, w, h, "Waveform: one period");
     float peak = 1e-9f;
     for (float s : period_) peak = std::max(peak, std::fabs(s));
-    beginPath();
+    std::vector<std::pair<double, double>> points;
     for (size_t i = 0; i < period_.size(); ++i) {
-      const double px = x + w * static_cast<double>(i) / static_cast<double>(period_.size() - 1);
-      const double py = y + h / 2 - (h / 2 - 14) * period_[i] / peak;
-      if (i == 0) {
-        moveTo(static_cast<float>(px), static_cast<float>(py));
-      } else {
-        lineTo(static_cast<float>(px), static_cast<float>(py));
-      }
+      points.emplace_back(x + w * static_cast<double>(i) / static_cast<double>(period_.size() - 1),
+                          y + h / 2 + 6 - (h / 2 - 16) * period_[i] / peak);
     }
+    polyline(points);
     strokeColor(120, 220, 140);
     strokeWidth(2);
     stroke();
   }
 
-  // Attack, decay, the sustain time at the sustain level, then release, on one time axis; an
-  // endless sustain ("off") is drawn as a quarter of the width.
-  void drawEnvelope() {
-    const double x = 494, y = picturesTop, w = 478, h = pictureHeight;
-    frame(x, y, w, h, "Amplitude envelope, drawn to time");
-    const tickwave::InstrumentParams b = block();
-    auto seconds = [&](ParamId id) {
-      return tickwave::paramValue(id, b[static_cast<size_t>(id)], b);
-    };
-    const double attack = seconds(ParamId::AmpEnvAttack);
-    const double decay = seconds(ParamId::AmpEnvDecay);
-    const double hold = seconds(ParamId::AmpEnvSustainTime);
-    const double release = seconds(ParamId::AmpEnvRelease);
-    const double levelDb = seconds(ParamId::AmpEnvSustainLevel);
-    const double level = std::isinf(levelDb) ? 0 : std::pow(10.0, levelDb / 20);
-    const double finite = attack + decay + (std::isinf(hold) ? 0 : hold) + release;
-    const double holdShown = std::isinf(hold) ? std::max(finite, 0.01) / 3 : hold;
-    const double total = std::max(attack + decay + holdShown + release, 1e-6);
+  // An envelope's corners on a time axis; level(v) places a corner's level between 0 (bottom)
+  // and 1 (top). A held sustain is marked by a dashed end.
+  template <class Level>
+  void drawEnvelope(double x, const tickwave::EnvelopePicture& picture, Level level, Color c) {
+    const double y = picturesTop, w = pictureWidth, h = pictureHeight;
+    const double total = std::max(picture.corners.back().seconds, 1e-6);
     const double top = y + 22, bottom = y + h - 18, plotW = w - 16;
-    auto px = [&](double t) { return static_cast<float>(x + 8 + plotW * t / total); };
-    auto py = [&](double a) { return static_cast<float>(bottom - (bottom - top) * a); };
-    beginPath();
-    moveTo(px(0), py(0));
-    lineTo(px(attack), py(1));
-    lineTo(px(attack + decay), py(level));
-    lineTo(px(attack + decay + holdShown), py(level));
-    lineTo(px(total), py(0));
-    strokeColor(240, 180, 90);
+    std::vector<std::pair<double, double>> points;
+    for (const tickwave::EnvelopePoint& p : picture.corners) {
+      points.emplace_back(x + 8 + plotW * p.seconds / total,
+                          bottom - (bottom - top) * std::clamp(level(p.level), 0.0, 1.0));
+    }
+    polyline(points);
+    strokeColor(c);
     strokeWidth(2);
     stroke();
     fillColor(160, 170, 190);
-    label(x + w - 8, y + h - 8, std::to_string(static_cast<int>(std::round(total * 1000))) + " ms",
+    label(x + w - 8, y + h - 8,
+          std::string(picture.held ? "held; " : "") +
+              std::to_string(static_cast<int>(std::round(total * 1000))) + " ms",
           ALIGN_RIGHT);
+  }
+
+  void drawAmplitudeEnvelope(double x) {
+    frame(x, picturesTop, pictureWidth, pictureHeight, "Amplitude envelope");
+    drawEnvelope(
+        x, tickwave::amplitudeEnvelopePicture(block()), [](double a) { return a; },
+        Color(240, 180, 90));
+  }
+
+  // The cut-off on a logarithmic axis from 10 Hz to 22 kHz.
+  void drawFilterEnvelope(double x) {
+    frame(x, picturesTop, pictureWidth, pictureHeight, "Voice filter cut-off");
+    drawEnvelope(x, tickwave::filterEnvelopePicture(block()), logFrequency, Color(200, 140, 240));
+  }
+
+  static double logFrequency(double hz) {
+    return std::log(std::max(hz, 10.0) / 10) / std::log(22'000.0 / 10);
+  }
+
+  // Both channel sections in dB (+24 to −48) over 20 Hz to 20 kHz, logarithmic.
+  void drawFilterResponses(double x) {
+    const double y = picturesTop, w = pictureWidth, h = pictureHeight;
+    frame(x, y, w, h, "Channel low-pass, high-pass");
+    const double top = y + 22, bottom = y + h - 8;
+    const tickwave::InstrumentParams b = block();
+    auto py = [&](double db) {
+      return top + (bottom - top) * (24 - std::clamp(db, -48.0, 24.0)) / 72;
+    };
+    box(x + 4, py(0), w - 8, 1, Color(60, 64, 72));  // 0 dB
+    std::vector<std::pair<double, double>> low, high;
+    for (int i = 0; i <= 200; ++i) {
+      const double hz = 20 * std::pow(1'000.0, i / 200.0);
+      const tickwave::FilterResponse r = tickwave::channelFilterResponse(b, hz);
+      const double px = x + 4 + (w - 8) * i / 200.0;
+      low.emplace_back(px, py(r.lowPassDb));
+      high.emplace_back(px, py(r.highPassDb));
+    }
+    polyline(low);
+    strokeColor(90, 200, 230);
+    strokeWidth(2);
+    stroke();
+    polyline(high);
+    strokeColor(230, 110, 110);
+    stroke();
+  }
+
+  // The 32 steps of the gate, open steps lit; a click anywhere on it switches StepGate.
+  void drawGate() {
+    fillColor(140, 180, 240);
+    label(8, gateTop + gateHeight / 2, "Step gate");
+    const auto open = tickwave::gatePicture(block());
+    const double w = (baseWidth - gateLeft - 8) / tickwave::gateSteps;
+    for (int k = 0; k < tickwave::gateSteps; ++k) {
+      box(gateLeft + k * w + 1, gateTop + 4, w - 2, gateHeight - 8,
+          open[static_cast<size_t>(k)] ? Color(90, 170, 110) : Color(40, 43, 50));
+    }
+  }
+
+  bool toggleGate(double x) {
+    if (x < gateLeft) return false;
+    const uint32_t index = hostIndex(ParamId::StepGate);
+    change(index, values_[index] != 0 ? 0 : 1, true);
+    return true;
   }
 
   void drawKeyboard() {
@@ -492,7 +536,6 @@ class TickwaveUI : public UI {
 
   std::array<uint8_t, tickwave::pluginParamCount> values_{};
   std::vector<Control> controls_;
-  std::vector<float> storage_;
   std::vector<float> period_;
   std::array<bool, 128> keysDown_{};
   int channel_ = 0;
