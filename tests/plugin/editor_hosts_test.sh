@@ -133,6 +133,29 @@ sleep 0.3
 shot clap-gate "$win"
 expect_differ clap-brighter clap-gate "$GATE" "the gate grid shows the pattern"
 
+# Typing a value: a right click opens the LowpassCutoff control, "1.2 kHz" and Enter set its
+# nearest byte, 19 (1.21 kHz), in one gesture; text that is no value changes nothing.
+lines_before=$(wc -l <"$WORK/clap-host.log")
+xdotool mousemove --window "$win" $CUTOFF_ROW_AT click 3
+xdotool type --delay 20 "1.2 kHz"
+sleep 0.3
+shot typing "$win"
+expect_differ clap-gate typing "$CUTOFF_ROW" "the control shows the text being typed"
+xdotool key Return
+saw_typed() { tail -n +$((lines_before + 1)) "$WORK/clap-host.log" | grep -q -x 'end 31'; }
+wait_until 10 "the typed value in the host" saw_typed
+typed=$(tail -n +$((lines_before + 1)) "$WORK/clap-host.log" | grep '^value 31 ')
+[[ $typed == "value 31 19" ]] || fail "typing 1.2 kHz sent '$typed', not 'value 31 19'"
+ok "a value typed in its unit reaches the host: 1.2 kHz is LowpassCutoff 19"
+lines_before=$(wc -l <"$WORK/clap-host.log")
+xdotool mousemove --window "$win" $CUTOFF_ROW_AT click 3
+xdotool type --delay 20 "loud"
+xdotool key Return
+sleep 0.5
+stray=$(tail -n +$((lines_before + 1)) "$WORK/clap-host.log" | grep '^value' || true)
+[[ -z $stray ]] || fail "typing 'loud' sent $stray"
+ok "text that is no value changes nothing"
+
 echo "set 31 40" >&7
 echo "set 1 0" >&7
 sleep 0.6

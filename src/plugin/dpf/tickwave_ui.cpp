@@ -47,6 +47,7 @@ constexpr int keyboardLowNote = 48;  // C3
 constexpr uint8_t auditionVelocity = 100;
 constexpr std::array<double, 3> scales = {1.0, 1.5, 2.0};
 constexpr uint doubleClickMs = 350;
+constexpr size_t maxTyped = 24;  // characters of a typed value
 
 // The preset bar, between the help line and the scale buttons: x and width of each button.
 struct BarButton {
@@ -136,7 +137,9 @@ class TickwaveUI : public UI {
   bool onMouse(const MouseEvent& ev) override {
     const double x = ev.pos.getX() / scale_;
     const double y = ev.pos.getY() / scale_;
-    if (ev.button != 1) return false;
+    if (ev.press && typing_ >= 0) stopTyping();
+    if (ev.button == kMouseButtonRight && ev.press) return startTyping(controlAt(x, y));
+    if (ev.button != kMouseButtonLeft) return false;
     if (!ev.press) {
       if (dragging_ >= 0) editParameter(static_cast<uint32_t>(dragging_), false);
       dragging_ = -1;
@@ -169,6 +172,15 @@ class TickwaveUI : public UI {
     return true;
   }
 
+  bool onCharacterInput(const CharacterInputEvent& ev) override {
+    if (typing_ < 0) return false;
+    if (ev.character >= 0x20 && ev.character != kKeyDelete && typed_.size() < maxTyped) {
+      typed_ += ev.string;
+      repaint();
+    }
+    return true;
+  }
+
   // Dragging up raises the value: one byte per 2 pixels, one per 20 with Shift.
   bool onMotion(const MotionEvent& ev) override {
     if (dragging_ < 0) return false;
@@ -179,8 +191,21 @@ class TickwaveUI : public UI {
     return true;
   }
 
-  // The computer keyboard plays the selected channel in the tracker layout.
+  // The computer keyboard plays the selected channel in the tracker layout, unless a value is
+  // being typed: then Enter sets it, Escape leaves it, Backspace takes back a character.
   bool onKeyboard(const KeyboardEvent& ev) override {
+    if (typing_ >= 0) {
+      if (!ev.press) return true;
+      if (ev.key == '\r' || ev.key == '\n') {
+        commitTyped();
+      } else if (ev.key == kKeyEscape) {
+        stopTyping();
+      } else if (ev.key == kKeyBackspace && !typed_.empty()) {
+        typed_.pop_back();
+        repaint();
+      }
+      return true;
+    }
     const int semitone = trackerSemitone(ev.key);
     if (semitone < 0) return false;
     const auto note = static_cast<uint8_t>(keyboardLowNote + 12 + semitone);
@@ -218,6 +243,31 @@ class TickwaveUI : public UI {
     if (wholeGesture) editParameter(index, false);
     rebuildWaveform();
     repaint();
+  }
+
+  // A right click on a control opens it for typing a value in its unit ("1.2 kHz", "-6 dB",
+  // "saw"); a bare number is read in the unit the control shows.
+  bool startTyping(int control) {
+    if (control < 0) return false;
+    typing_ = control;
+    typed_.clear();
+    repaint();
+    return true;
+  }
+
+  void stopTyping() {
+    typing_ = -1;
+    typed_.clear();
+    repaint();
+  }
+
+  // The typed text's nearest byte goes to the host as one gesture; text that is none of the
+  // parameter's forms leaves the value as it was.
+  void commitTyped() {
+    const ParamId id = controls_[static_cast<size_t>(typing_)].id;
+    const auto read = tickwave::paramByteFromText(id, typed_, tickwave::BareNumber::Value, block());
+    stopTyping();
+    if (read) change(hostIndex(id), hostByte(id, read->byte), true);
   }
 
   bool selectChannel(int channel) {
@@ -336,7 +386,7 @@ class TickwaveUI : public UI {
     fillColor(160, 170, 190);
     label(8, channelRowHeight + 14,
           "Ch " + std::to_string(channel_ + 1) +
-              ": drag (Shift: fine), double-click: default; keys Z S X … Q 2 W …");
+              ": drag (Shift: fine), double-click: default, right-click: type; keys Z S X …");
     drawPresetBar();
   }
 
@@ -362,7 +412,8 @@ class TickwaveUI : public UI {
   void drawControls() {
     const tickwave::InstrumentParams b = block();
     std::string_view section;
-    for (const Control& k : controls_) {
+    for (size_t c = 0; c < controls_.size(); ++c) {
+      const Control& k = controls_[c];
       const tickwave::ParamMeaning& m = tickwave::paramMeaning(k.id);
       if (m.section != section) {
         section = m.section;
@@ -376,8 +427,14 @@ class TickwaveUI : public UI {
       box(k.x, k.y, width * byte / max, rowHeight - 2, Color(55, 80, 120));
       fillColor(220, 220, 220);
       label(k.x + 4, k.y + rowHeight / 2 - 1, std::string(m.name));
-      label(k.x + width - 4, k.y + rowHeight / 2 - 1, tickwave::paramValueText(k.id, byte, b),
-            ALIGN_RIGHT);
+      if (static_cast<int>(c) == typing_) {
+        box(k.x + width / 2, k.y, width / 2, rowHeight - 2, Color(230, 230, 230));
+        fillColor(20, 20, 20);
+        label(k.x + width - 4, k.y + rowHeight / 2 - 1, typed_ + "|", ALIGN_RIGHT);
+        continue;
+      }
+      label(k.x + width - 4, k.y + rowHeight / 2 - 1,
+            tickwave::paramValueText(k.id, byte, b, tickwave::MinusSign::Typographic), ALIGN_RIGHT);
     }
   }
 
@@ -546,6 +603,8 @@ class TickwaveUI : public UI {
   int lastClicked_ = -1;
   uint lastClickTime_ = 0;
   int mouseNote_ = -1;
+  int typing_ = -1;  // the control a value is typed into, or -1
+  std::string typed_;
   size_t preset_ = 0;
   tickwave::InstrumentParams clipboard_{};
   bool hasClipboard_ = false;
