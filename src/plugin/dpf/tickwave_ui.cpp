@@ -386,7 +386,7 @@ class TickwaveUI : public UI {
     fillColor(160, 170, 190);
     label(8, channelRowHeight + 14,
           "Ch " + std::to_string(channel_ + 1) +
-              ": drag (Shift: fine), double-click: default, right-click: type; keys Z S X …");
+              ": drag, Shift fine; double-click default; right-click type");
     drawPresetBar();
   }
 
