@@ -345,6 +345,39 @@ class Vst3Host {
     return -1;
   }
 
+  // The controller's program-change parameter (V3_PARAM_PROGRAM_CHANGE): its id and steps (the
+  // programs less one); id -1 when it has none.
+  struct ProgramParameter {
+    int64_t id = -1;
+    int32_t steps = 0;
+  };
+  ProgramParameter programParameter() {
+    const int32_t count = v3_cpp_obj(controller_)->get_parameter_count(controller_);
+    for (int32_t i = 0; i < count; ++i) {
+      v3_param_info info{};
+      v3_cpp_obj(controller_)->get_parameter_info(controller_, i, &info);
+      if (info.flags & V3_PARAM_PROGRAM_CHANGE) return {info.param_id, info.step_count};
+    }
+    return {};
+  }
+
+  // The controller's text for a parameter id's normalised value, in ASCII.
+  std::string valueText(v3_param_id id, double normalised) {
+    v3_str_128 text{};
+    v3_cpp_obj(controller_)->get_parameter_string_for_value(controller_, id, normalised, text);
+    std::string ascii;
+    for (int16_t c : text) {
+      if (c == 0) break;
+      ascii += static_cast<char>(c);
+    }
+    return ascii;
+  }
+
+  // A host's edit of a parameter id on the controller (a program chosen from its menu).
+  bool setControllerValue(v3_param_id id, double normalised) {
+    return v3_cpp_obj(controller_)->set_parameter_normalised(controller_, id, normalised) == V3_OK;
+  }
+
   // The value the controller shows for the plugin's parameter index, in its range 0 to 255.
   double parameterValue(uint32_t index) {
     return v3_cpp_obj(controller_)->get_parameter_normalised(controller_, parameterId(index)) * 255;

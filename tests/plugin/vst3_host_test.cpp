@@ -7,11 +7,13 @@
 
 #include <vector>
 
+#include "params/param_meaning.h"
 #include "plugin/clap_song_play.h"
 #include "plugin/host_automation.h"
 #include "plugin/host_songs.h"
 #include "plugin/plugin_engine.h"
 #include "plugin/plugin_params.h"
+#include "plugin/plugin_programs.h"
 #include "song/param_id.h"
 
 namespace tickwave {
@@ -110,6 +112,38 @@ TEST(Vst3Host, ControllerChangesGoToTheHostAsOutputChanges) {
   EXPECT_NEAR(host.parameterOutput(cutoff), 77, 1e-9);
   ASSERT_TRUE(host.process(512, out));
   EXPECT_EQ(host.parameterOutput(cutoff), -1) << "told twice";
+}
+
+// VST3 hosts meet the whole-instrument programs as the controller's program-change parameter: a
+// list naming each program; choosing one sets every channel's parameters to its bytes.
+TEST(Vst3Host, ProgramsAreAListThatSetsTheInstruments) {
+  Vst3Host host(TICKWAVE_VST3_FILE);
+  ASSERT_TRUE(host.loaded());
+  const Vst3Host::ProgramParameter program = host.programParameter();
+  ASSERT_GE(program.id, 0) << "no program-change parameter";
+  const std::vector<PluginProgram>& programs = pluginPrograms();
+  ASSERT_EQ(program.steps + 1, static_cast<int32_t>(programs.size()));
+  const auto id = static_cast<v3_param_id>(program.id);
+  for (size_t k = 0; k < programs.size(); ++k) {
+    EXPECT_EQ(host.valueText(id, static_cast<double>(k) / program.steps), programs[k].name);
+  }
+  for (size_t k : {size_t{2}, size_t{1}}) {  // Starter kit, then Built-in song
+    ASSERT_TRUE(host.setControllerValue(id, static_cast<double>(k) / program.steps));
+    int differing = 0;
+    for (int i = 0; i < pluginParamCount; ++i) {
+      const auto p = static_cast<ParamId>(paramIndexInBlock(i));
+      const ParamMeaning& m = paramMeaning(p);
+      if (m.hidden) continue;
+      const uint8_t byte = programs[k].channels[static_cast<size_t>(paramChannel(i))]
+                                               [static_cast<size_t>(paramIndexInBlock(i))];
+      const double last =
+          m.unit == ParamUnit::Choice ? static_cast<double>(m.choices.size() - 1) : 255;
+      const double expected = std::min<double>(byte, last) / last;
+      if (std::abs(host.parameterValue(static_cast<uint32_t>(i)) / 255 - expected) > 1e-6)
+        ++differing;
+    }
+    EXPECT_EQ(differing, 0) << programs[k].name;
+  }
 }
 
 }  // namespace
