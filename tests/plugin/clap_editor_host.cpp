@@ -6,7 +6,8 @@
 //   begin ID | value ID V | end ID   gestures and values the plugin sends
 //   cpu PERCENT             (with --idle SECONDS) the process's processor time over that
 //                           stretch of nothing changing, in % of one core
-// and reads commands on standard input: "set ID VALUE" (a host change of a parameter),
+// and reads commands on standard input: "set ID VALUE" (a host change of a parameter), "state
+// FILE" (the plugin's instruments state restored from a song text, as a project's load does),
 // "quit".
 // Usage: clap_editor_host PLUGIN.clap [--idle SECONDS]
 #include <X11/Xlib.h>
@@ -14,6 +15,7 @@
 #include <clap/events.h>
 #include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
+#include <clap/ext/state.h>
 #include <clap/ext/timer-support.h>
 #include <clap/host.h>
 #include <clap/plugin-factory.h>
@@ -24,6 +26,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +132,37 @@ void hostSets(Host& h, uint32_t id, double value) {
   std::memcpy(h.events.data() + h.offsets.back(), &e, sizeof e);
 }
 
+// A saved project's state as DPF's CLAP wrapper writes it, holding the song text of FILE as the
+// plugin's "instruments" state, read back through the CLAP state extension.
+bool hostRestores(Host& h, const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  struct Stream {
+    std::string bytes;
+    size_t at = 0;
+  } stream{
+      "__dpf_state_begin__\xff"
+      "instruments\xff" +
+      text + "\xff__dpf_state_end__\xff"};
+  for (char& c : stream.bytes) {
+    if (c == '\xff') c = '\0';
+  }
+  clap_istream_t in{&stream, [](const clap_istream_t* s, void* out, uint64_t size) -> int64_t {
+                      auto* st = static_cast<Stream*>(s->ctx);
+                      const size_t n = std::min<size_t>(size, st->bytes.size() - st->at);
+                      std::memcpy(out, st->bytes.data() + st->at, n);
+                      st->at += n;
+                      return static_cast<int64_t>(n);
+                    }};
+  const auto* state =
+      static_cast<const clap_plugin_state_t*>(h.plugin->get_extension(h.plugin, CLAP_EXT_STATE));
+  return state && state->load(h.plugin, &in);
+}
+
 double cpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -217,6 +251,10 @@ int main(int argc, char** argv) {
       double value = 0;
       if (line == "quit") goto done;
       if (std::sscanf(line.c_str(), "set %u %lf", &id, &value) == 2) hostSets(h, id, value);
+      if (line.rfind("state ", 0) == 0 && !hostRestores(h, line.c_str() + 6)) {
+        std::printf("state refused\n");
+        std::fflush(stdout);
+      }
     }
     process(h, left, right);
     if (h.timer != CLAP_INVALID_ID) timer->on_timer(h.plugin, h.timer);

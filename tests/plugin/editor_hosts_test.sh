@@ -56,6 +56,7 @@ ENVELOPE="236x168+250+340"
 FILTER_ENVELOPE="236x168+492+340"
 RESPONSES="236x168+734+340"
 GATE="882x38+90+514"
+CHANNEL_BUTTONS="122x40+0+0"  # channels 1 and 2
 CUTOFF_ROW="180x14+774+84"
 WAVEFORM_ROW_AT="60 90"   # a point on the Waveform row
 CUTOFF_ROW_AT="860 90"    # a point on the LowpassCutoff row
@@ -155,6 +156,17 @@ sleep 0.5
 stray=$(tail -n +$((lines_before + 1)) "$WORK/clap-host.log" | grep '^value' || true)
 [[ -z $stray ]] || fail "typing 'loud' sent $stray"
 ok "text that is no value changes nothing"
+
+# A project's state restored by the host: the channel buttons show its instruments' names.
+shot clap-unnamed "$win"
+printf 'tickwave song 1\ninstrument 0 kick\nend\ninstrument 1 "warm pad, long"\nend\n' \
+  >"$WORK/names.twsong"
+echo "state $WORK/names.twsong" >&7
+sleep 0.6
+grep -q '^state refused' "$WORK/clap-host.log" && fail "the host's state load was refused"
+shot clap-names "$win"
+expect_differ clap-unnamed clap-names "$CHANNEL_BUTTONS" "the channel buttons show the state's names"
+expect_same clap-unnamed clap-names "124x40+122+0" "the unnamed channels keep their numbers"
 
 echo "set 31 40" >&7
 echo "set 1 0" >&7

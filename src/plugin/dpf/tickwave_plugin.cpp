@@ -156,7 +156,7 @@ class TickwavePlugin : public Plugin {
   }
 
   void initState(uint32_t, State& state) override {
-    state.hints = kStateIsHostReadable | kStateIsOnlyForDSP;
+    state.hints = kStateIsHostReadable;  // and the editor's: it shows the channels' names
     state.key = stateKey;
     state.label = "Instruments (song text)";
     state.defaultValue = engine_->state().c_str();

@@ -18,8 +18,10 @@
 
 #include "DistrhoUI.hpp"
 #include "params/param_meaning.h"
+#include "plugin/channel_name.h"
 #include "plugin/editor_pictures.h"
 #include "plugin/plugin_params.h"
+#include "plugin/plugin_state.h"
 #include "songtext/presets.h"
 
 START_NAMESPACE_DISTRHO
@@ -113,8 +115,17 @@ class TickwaveUI : public UI {
   // A program's values arrive as parameter changes.
   void programLoaded(uint32_t) override {}
 
-  // The instruments' text state belongs to the plugin alone (kStateIsOnlyForDSP).
-  void stateChanged(const char*, const char*) override {}
+  // The instruments' text state, as the host restores it: the channels' names come from it (its
+  // bytes reach the plugin as parameters too). A state that does not read keeps the names.
+  void stateChanged(const char* key, const char* value) override {
+    if (std::string_view(key) != "instruments") return;
+    tickwave::Instruments instruments;
+    std::string message;
+    if (!tickwave::instrumentsFromText(value, instruments, message)) return;
+    for (size_t c = 0; c < names_.size(); ++c)
+      names_[c] = tickwave::channelName(instruments.names[c]);
+    repaint();
+  }
 
   void onNanoDisplay() override {
     scale(static_cast<float>(scale_), static_cast<float>(scale_));
@@ -370,7 +381,24 @@ class TickwaveUI : public UI {
       box(c * w + 2, 4, w - 4, channelRowHeight - 8,
           c == channel_ ? Color(70, 120, 200) : Color(50, 54, 62));
       fillColor(230, 230, 230);
-      label(c * w + w / 2, channelRowHeight / 2, "Ch " + std::to_string(c + 1), ALIGN_CENTER);
+      const std::string& name = names_[static_cast<size_t>(c)];
+      if (name.empty()) {
+        label(c * w + w / 2, channelRowHeight / 2, "Ch " + std::to_string(c + 1), ALIGN_CENTER);
+        continue;
+      }
+      // The number over the name, the name cut to the button's width.
+      fontSize(10);
+      label(c * w + w / 2, 12, std::to_string(c + 1), ALIGN_CENTER);
+      fontSize(11);
+      scissor(static_cast<float>(c * w + 4), 4, static_cast<float>(w - 8), channelRowHeight - 8);
+      Rectangle<float> bounds;
+      if (textBounds(0, 0, name.c_str(), nullptr, bounds) > w - 8) {
+        label(c * w + 4, 26, name);  // too wide: its start shows
+      } else {
+        label(c * w + w / 2, 26, name, ALIGN_CENTER);
+      }
+      resetScissor();
+      fontSize(12);
     }
   }
 
@@ -592,6 +620,7 @@ class TickwaveUI : public UI {
   }
 
   std::array<uint8_t, tickwave::pluginParamCount> values_{};
+  std::array<std::string, 16> names_;  // each channel's instrument name; empty: none
   std::vector<Control> controls_;
   std::vector<float> period_;
   std::array<bool, 128> keysDown_{};
