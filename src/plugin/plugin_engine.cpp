@@ -3,6 +3,7 @@
 #include "plugin/plugin_engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "audio/float_sample.h"
@@ -136,8 +137,23 @@ void PluginEngine::startBlock() {
   }
   rebuilt_ = 0;
   droppedActions_.store(midi_.block().dropped, std::memory_order_relaxed);
+  synth_->heardChannels = heard_.load(std::memory_order_relaxed);
   block_ = synth_->renderBlock();
+  meterChannels();
   nextBlockStart_ += blockFrames;
+}
+
+void PluginEngine::meterChannels() {
+  for (int c = 0; c < channelCount; ++c) {
+    float peak = 0;
+    for (float x : synth_->channelOut[static_cast<size_t>(c)]) {
+      peak = std::max(peak, std::fabs(floatSample(x)));  // 1: the output's full scale
+    }
+    std::atomic<float>& level = levels_[static_cast<size_t>(c)];
+    // Below -100 dB the meter reads 0, so a silent channel's level stops changing.
+    const float fallen = level.load(std::memory_order_relaxed) * levelFall_;
+    level.store(std::max(peak, fallen < 1e-5f ? 0.0f : fallen), std::memory_order_relaxed);
+  }
 }
 
 // A controller's value becomes the parameter's latest, unless a state waits

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -121,6 +122,20 @@ class PluginEngine {
 
   PluginOverflows overflows() const;
 
+  // Mute and solo: the channels heard, bit c for channel c. The others render on as in the full
+  // mix (their echoes and voices move on) but add nothing to the output, the reverb included.
+  // From any thread; it takes effect at the next block. reset() keeps it.
+  void setHeardChannels(ChannelMask heard) { heard_.store(heard, std::memory_order_relaxed); }
+  ChannelMask heardChannels() const { return heard_.load(std::memory_order_relaxed); }
+
+  // A channel's level for a meter: the peak of its panned, echoed output (reverb not included),
+  // linear (1 is the output's full scale), held from block to block and falling 20 dB a second
+  // of engine time. Its share is
+  // metered whether it is heard or not. From any thread; written after each block.
+  float channelLevel(int channel) const {
+    return levels_[static_cast<size_t>(channel)].load(std::memory_order_relaxed);
+  }
+
   // MIDI messages and timed changes dropped for want of room (overflows().messages).
   int64_t droppedMessages() const { return overflows().messages; }
 
@@ -142,7 +157,14 @@ class PluginEngine {
   void applyHostValue(int index, uint8_t value, uint16_t& instruments);
   void reportControllerChange(int index, uint8_t value);
 
+  // The channel meters after the block just rendered.
+  void meterChannels();
+
   std::unique_ptr<Synth> synth_;
+  std::atomic<ChannelMask> heard_{allChannels};
+  std::array<std::atomic<float>, channelCount> levels_{};
+  // A meter's fall in a block, 20 dB a second: 10^(-1 × 64 / 44,100).
+  const float levelFall_ = static_cast<float>(std::pow(10.0, -1.0 * blockFrames / sampleRate));
   std::unique_ptr<EngineSnapshot> pristine_;  // the engine as constructed
   MidiInput midi_;
   std::array<Queued, queueCapacity> queue_{};

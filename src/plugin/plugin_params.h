@@ -1,4 +1,5 @@
-// The plugin's 736 host parameters: every byte of the sixteen instrument blocks.
+// The plugin's host parameters: every byte of the sixteen instrument blocks (736), then the
+// editor's mixer: a level meter per channel and the muted and soloed channels.
 #pragma once
 
 #include <string>
@@ -11,6 +12,20 @@ namespace tickwave {
 // Parameter index = channel * 46 + ParamId index; values are whole numbers 0 to 255.
 inline constexpr int pluginParamCount = channelCount * paramCount;
 inline constexpr int pluginParamMax = 255;
+
+// The mixer's parameters, after the instruments', hidden from hosts' lists: the muted and the
+// soloed channels as bit masks (bit c: channel c), saved with the project like any parameter;
+// channel c's level (an output, linear peak) at pluginLevelParam + c. Soloed channels, when
+// there are any, are the ones heard; otherwise every channel not muted.
+// The inputs come before the outputs, as LV2 preset writers expect.
+inline constexpr int pluginMutedParam = pluginParamCount;
+inline constexpr int pluginSoloedParam = pluginMutedParam + 1;
+inline constexpr int pluginLevelParam = pluginSoloedParam + 1;
+inline constexpr int pluginAllParamCount = pluginLevelParam + channelCount;
+
+inline ChannelMask heardChannelsOf(ChannelMask muted, ChannelMask soloed) {
+  return soloed != 0 ? soloed : static_cast<ChannelMask>(~muted);
+}
 
 inline int paramChannel(int index) {
   return index / paramCount;

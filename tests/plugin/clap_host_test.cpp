@@ -51,7 +51,7 @@ TEST(ClapHost, StateSavedByOneInstanceRestoresAnother) {
   ClapHost first(TICKWAVE_CLAP_FILE, pluginId);
   ASSERT_TRUE(first.loaded());
   ASSERT_TRUE(first.activate(44'100, 1'024));
-  EXPECT_EQ(first.parameterCount(), 736u);
+  EXPECT_EQ(first.parameterCount(), static_cast<uint32_t>(pluginAllParamCount));
   playedInHost(first, image, 1'024, {1'024});
   const std::string state = first.saveState();
   EXPECT_NE(state.find("tickwave song 1"), std::string::npos) << state;

@@ -112,10 +112,19 @@ TEST_F(ClapValueTexts, TypedTextReadsBack) {
 }
 
 // Choices are stepped with a range of their count; Reserved is hidden; each parameter's module is
-// its channel and section.
+// its channel and section. The editor's mixer after them is hidden and not automatable, its
+// meters read-only.
 TEST_F(ClapValueTexts, ChoicesGroupsAndHiddenBytes) {
-  ASSERT_EQ(host_.parameterCount(), 16u * paramCount);
-  for (uint32_t i = 0; i < host_.parameterCount(); ++i) {
+  ASSERT_EQ(host_.parameterCount(), static_cast<uint32_t>(pluginAllParamCount));
+  for (uint32_t i = static_cast<uint32_t>(pluginParamCount); i < host_.parameterCount(); ++i) {
+    const clap_param_info_t info = host_.parameterInfo(i);
+    EXPECT_TRUE(info.flags & CLAP_PARAM_IS_HIDDEN) << info.name;
+    EXPECT_FALSE(info.flags & CLAP_PARAM_IS_AUTOMATABLE) << info.name;
+    EXPECT_EQ((info.flags & CLAP_PARAM_IS_READONLY) != 0,
+              i >= static_cast<uint32_t>(pluginLevelParam))
+        << info.name;
+  }
+  for (uint32_t i = 0; i < static_cast<uint32_t>(pluginParamCount); ++i) {
     const clap_param_info_t info = host_.parameterInfo(i);
     const auto id = static_cast<ParamId>(i % paramCount);
     const ParamMeaning& m = paramMeaning(id);

@@ -57,6 +57,7 @@ FILTER_ENVELOPE="236x168+492+340"
 RESPONSES="236x168+734+340"
 GATE="882x38+90+514"
 CHANNEL_BUTTONS="122x40+0+0"  # channels 1 and 2
+METER_1="53x3+4+32"
 CUTOFF_ROW="180x14+774+84"
 WAVEFORM_ROW_AT="60 90"   # a point on the Waveform row
 CUTOFF_ROW_AT="860 90"    # a point on the LowpassCutoff row
@@ -65,6 +66,12 @@ COPY_AT="660 54"
 PASTE_AT="715 54"
 CHANNEL_2_AT="90 20"
 GATE_AT="300 533"
+MUTE_2_AT="112 12"  # a channel's M and S sit at the right of its button
+SOLO_1_AT="51 25"
+KEY_AT="20 590"       # the keyboard strip's lowest C
+MUTED_ID=736          # the mixer's parameters, after the 736 instrument bytes
+SOLOED_ID=737
+LEVEL_1_ID=738
 
 # shot NAME WINDOW: the window's picture as NAME.png.
 shot() { import -window "$2" "$WORK/$1.png"; }
@@ -157,9 +164,10 @@ stray=$(tail -n +$((lines_before + 1)) "$WORK/clap-host.log" | grep '^value' || 
 [[ -z $stray ]] || fail "typing 'loud' sent $stray"
 ok "text that is no value changes nothing"
 
-# A project's state restored by the host: the channel buttons show its instruments' names.
+# A project's state restored by the host (a kick from the preset library on channel 1, a named
+# pad on 2): the channel buttons show its instruments' names.
 shot clap-unnamed "$win"
-printf 'tickwave song 1\ninstrument 0 kick\nend\ninstrument 1 "warm pad, long"\nend\n' \
+printf 'tickwave song 1\ninstrument 0 preset kick\nend\ninstrument 1 "warm pad, long"\nend\n' \
   >"$WORK/names.twsong"
 echo "state $WORK/names.twsong" >&7
 sleep 0.6
@@ -167,6 +175,27 @@ grep -q '^state refused' "$WORK/clap-host.log" && fail "the host's state load wa
 shot clap-names "$win"
 expect_differ clap-unnamed clap-names "$CHANNEL_BUTTONS" "the channel buttons show the state's names"
 expect_same clap-unnamed clap-names "124x40+122+0" "the unnamed channels keep their numbers"
+
+# Mute and solo: M on channel 2 and S on channel 1 reach the host as the masks' parameters, each
+# in one gesture; a note from the keyboard strip lights channel 1's meter.
+click_at "$win" $MUTE_2_AT
+wait_until 10 "the mute in the host" grep -q -x "value $MUTED_ID 2" "$WORK/clap-host.log"
+click_at "$win" $SOLO_1_AT
+wait_until 10 "the solo in the host" grep -q -x "value $SOLOED_ID 1" "$WORK/clap-host.log"
+for id in $MUTED_ID $SOLOED_ID; do
+  (($(grep -c -x -e "begin $id" -e "end $id" "$WORK/clap-host.log") == 2)) ||
+    fail "parameter $id's change is not one gesture"
+done
+ok "M on channel 2 and S on channel 1 reach the host: muted channels 2, soloed 1"
+sleep 0.3
+shot clap-mixer "$win"
+expect_differ clap-names clap-mixer "$CHANNEL_BUTTONS" "the buttons show mute and solo"
+xdotool mousemove --window "$win" $KEY_AT mousedown 1
+wait_until 10 "channel 1's level in the host" grep -q "^value $LEVEL_1_ID 0\.[0-9]" "$WORK/clap-host.log"
+sleep 0.5
+shot clap-meter "$win"
+xdotool mouseup 1
+expect_differ clap-mixer clap-meter "$METER_1" "a note from the keyboard strip lights channel 1's meter"
 
 echo "set 31 40" >&7
 echo "set 1 0" >&7

@@ -27,6 +27,17 @@ inline std::vector<float> rendered(const std::vector<uint8_t>& image, int64_t fr
   return out;
 }
 
+// The same with only the channels in heard heard, as `render --solo` and `--mute` give them.
+inline std::vector<float> renderedHeard(const std::vector<uint8_t>& image, int64_t frames,
+                                        ChannelMask heard) {
+  auto synth = startSong(image);
+  synth->heardChannels = heard;
+  FloatConverter converter(*synth);
+  std::vector<float> out(2 * static_cast<size_t>(frames));
+  converter.convertSamples(out.data(), static_cast<int32_t>(frames));
+  return out;
+}
+
 // The song's sixteen instruments as the plugin's state text.
 inline std::string instrumentsText(const std::vector<uint8_t>& image) {
   Instruments instruments;

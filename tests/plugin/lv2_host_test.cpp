@@ -48,7 +48,7 @@ TEST_F(Lv2Host, FindsTheInstrumentWithItsPorts) {
   Lv2Instance instance(world, plugin, 44'100);
   ASSERT_TRUE(instance.loaded());
   EXPECT_EQ(instance.outputs(), 2);
-  EXPECT_EQ(instance.controlInputs(), 736u);
+  EXPECT_EQ(instance.controlInputs(), 738u);  // the instruments', the muted and soloed channels
   LilvNode* midiEvent = lilv_new_uri(world, LV2_MIDI__MidiEvent);
   LilvNode* input = lilv_new_uri(world, LV2_CORE__InputPort);
   int midiInputs = 0;

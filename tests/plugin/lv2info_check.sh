@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The LV2 bundle is well-formed as lilv's lv2info reads it: an instrument with an atom
-# (MIDI) input, two audio outputs and 736 control inputs, 96 of them not automatable (the wave-shape bytes and the hidden Reserved
-# byte of each channel).
+# (MIDI) input, two audio outputs and 738 control inputs (736 instrument bytes, the muted and the
+# soloed channels), 98 of them not automatable (the wave-shape bytes and the hidden Reserved byte
+# of each channel, mute and solo), and 17 control outputs (latency, sixteen channel levels).
 # Usage: lv2info_check.sh BUNDLE_DIR
 set -euo pipefail
 bundle=$1
@@ -32,9 +33,11 @@ expect "class" "Instrument Plugin" "$(sed -n 's/^\tClass: *//p' <<<"$info")"
 expect "atom inputs" 1 "$(grep -c '^AtomPort InputPort$' <<<"$ports" || true)"
 expect "audio outputs" 2 "$(grep -c '^AudioPort OutputPort$' <<<"$ports" || true)"
 expect "audio inputs" 0 "$(grep -c '^AudioPort InputPort$' <<<"$ports" || true)"
-expect "control inputs" 736 "$(grep -c '^ControlPort InputPort$' <<<"$ports" || true)"
+expect "control inputs" 738 "$(grep -c '^ControlPort InputPort$' <<<"$ports" || true)"
 expect "first control" "ch1_Reserved" "$(grep -A3 'lv2core#InputPort' <<<"$info" | sed -n 's/^\t\tSymbol: *//p' | sed -n 2p)"
-# Hosts may automate every control but the wave-shape bytes (Waveform, Harmonic1 to 4) and the
-# hidden Reserved byte of each channel, which the description marks not automatable.
-expect "controls not automatable" 96 "$(grep -c 'NonAutomatable' "$bundle"/*_dsp.ttl || true)"
+expect "control outputs" 17 "$(grep -c '^ControlPort OutputPort$' <<<"$ports" || true)"
+# Hosts may automate every control but the wave-shape bytes (Waveform, Harmonic1 to 4), the
+# hidden Reserved byte of each channel and the editor's mute and solo, which the description
+# marks not automatable.
+expect "controls not automatable" 98 "$(grep -c 'NonAutomatable' "$bundle"/*_dsp.ttl || true)"
 exit $fail

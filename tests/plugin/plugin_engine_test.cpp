@@ -82,6 +82,57 @@ TEST(PluginEngine, PlaysFixtureSongsAsTheRendererAtAnyHostBlockSize) {
   }
 }
 
+// Mute and solo: the channels heard sound as the renderer's solo and mute give them, from the
+// block after the change, at any host block size.
+TEST(PluginEngine, HeardChannelsSoundAsTheRenderersSoloAndMute) {
+  const std::vector<testing::FixtureSong> songs = midiFixtures();
+  const testing::FixtureSong& song = songs.front();
+  const std::vector<uint8_t> image = song.song.image();
+  const int64_t frames = 3 * sampleRate;
+  const auto midi = testing::songAsMidi(image, frames / blockFrames + 1);
+  for (const ChannelMask heard :
+       {ChannelMask{0x0001}, ChannelMask{0xFFFE}, ChannelMask{0x0000}, ChannelMask{0x00F0}}) {
+    auto plugin = std::make_unique<PluginEngine>();
+    std::string message;
+    ASSERT_TRUE(plugin->setState(testing::instrumentsText(image), message)) << message;
+    plugin->setHeardChannels(heard);
+    EXPECT_EQ(firstDifference(played(*plugin, *midi, 0, frames, {100, 37, 512}),
+                              testing::renderedHeard(image, frames, heard)),
+              -1)
+        << song.name << ", heard " << heard;
+    EXPECT_EQ(plugin->heardChannels(), heard);
+  }
+}
+
+// The meters: a playing channel's level shows; a channel that never played reads 0, and one
+// long silent reads 0 again (the meter stops changing, so an idle editor stays idle).
+TEST(PluginEngine, ChannelLevelsFollowEachChannelsPeakAndFallToZero) {
+  constexpr int64_t noteOff = 400 * blockFrames;  // the default attack takes 117 blocks
+  std::vector<MidiAtFrame> midi(2);
+  midi[0] = {0, {0x92, 57 + midiNoteOffset, 100}};
+  midi[1] = {noteOff, {0x82, 57 + midiNoteOffset, 0}};
+  auto plugin = std::make_unique<PluginEngine>();
+  // The channel alone, without reverb: the output is its panned block. Its level holds the last
+  // block's peak and never passes the loudest block's.
+  const std::vector<float> out = played(*plugin, midi, 0, 300 * blockFrames, {256});
+  float lastPeak = 0;
+  float loudest = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    loudest = std::max(loudest, std::fabs(out[i]));
+    if (i >= out.size() - 2 * blockFrames) lastPeak = std::max(lastPeak, std::fabs(out[i]));
+  }
+  EXPECT_GT(lastPeak, 0.001f);
+  EXPECT_GE(plugin->channelLevel(2), lastPeak);
+  EXPECT_LE(plugin->channelLevel(2), loudest);
+  for (int c = 0; c < channelCount; ++c) {
+    if (c != 2) EXPECT_EQ(plugin->channelLevel(c), 0.0f) << "channel " << c;
+  }
+  const float playing = plugin->channelLevel(2);
+  played(*plugin, midi, 300 * blockFrames, noteOff + 30 * sampleRate, {4'096});
+  EXPECT_EQ(plugin->channelLevel(2), 0.0f)
+      << "still " << plugin->channelLevel(2) << " from " << playing;
+}
+
 // Host parameter values given before the first note are the instruments: they
 // sound as the song with those instrument blocks (its tables, and values that
 // depend on several bytes, included); a value the parameter already has is no

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "plugin/plugin_params.h"
+
 namespace tickwave::testing {
 
 // The host's side of the objects a plugin reads in process: each starts with a pointer to its
@@ -389,7 +391,7 @@ class Vst3Host {
     const int32_t count = v3_cpp_obj(controller_)->get_parameter_count(controller_);
     return static_cast<v3_param_id>(count) - pluginParameters + index;
   }
-  static constexpr uint32_t pluginParameters = 736;
+  static constexpr uint32_t pluginParameters = pluginAllParamCount;
 
   void* library_ = nullptr;
   bool (*exit_)() = nullptr;

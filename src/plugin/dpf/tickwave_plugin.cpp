@@ -45,8 +45,8 @@ float hostValue(const tickwave::ParamMeaning& m, uint8_t byte) {
 class TickwavePlugin : public Plugin {
  public:
   TickwavePlugin()
-      : Plugin(tickwave::pluginParamCount, static_cast<uint32_t>(tickwave::pluginPrograms().size()),
-               stateCount),
+      : Plugin(tickwave::pluginAllParamCount,
+               static_cast<uint32_t>(tickwave::pluginPrograms().size()), stateCount),
         engine_(std::make_unique<tickwave::PluginEngine>()),
         output_(std::make_unique<tickwave::ResampledOutput>(*engine_)) {
     tickwave::pluginPrograms();  // built here, on the host's main thread
@@ -74,6 +74,7 @@ class TickwavePlugin : public Plugin {
   // (kept in the state).
   void initParameter(uint32_t index, Parameter& parameter) override {
     const int i = static_cast<int>(index);
+    if (i >= tickwave::pluginParamCount) return initMixerParameter(i, parameter);
     const tickwave::ParamMeaning& m = tickwave::paramMeaning(paramId(index));
     parameter.hints = tickwave::pluginParamAutomatable(i)
                           ? kParameterIsAutomatable | kParameterIsInteger
@@ -100,6 +101,27 @@ class TickwavePlugin : public Plugin {
     }
   }
 
+  // The editor's mixer, hidden from hosts' lists and not automatable: each channel's level
+  // meter (an output), and the muted and soloed channels as whole-number bit masks.
+  static void initMixerParameter(int i, Parameter& parameter) {
+    parameter.hints = kParameterIsInteger | kParameterIsHidden;
+    parameter.ranges.min = 0;
+    if (i >= tickwave::pluginLevelParam) {
+      const std::string channel = std::to_string(i - tickwave::pluginLevelParam + 1);
+      parameter.hints = kParameterIsOutput | kParameterIsHidden;
+      parameter.name = ("Channel " + channel + " level").c_str();
+      parameter.symbol = ("ch" + channel + "_level").c_str();
+      parameter.ranges.max = 4;  // a channel's peak may pass full scale before the mix
+      parameter.ranges.def = 0;
+      return;
+    }
+    const bool muted = i == tickwave::pluginMutedParam;
+    parameter.name = muted ? "Muted channels" : "Soloed channels";
+    parameter.symbol = muted ? "muted_channels" : "soloed_channels";
+    parameter.ranges.max = 65'535;
+    parameter.ranges.def = 0;
+  }
+
   // "Channel 3 Voice filter", symbol "ch3_voice_filter".
   void initPortGroup(uint32_t groupId, PortGroup& group) override {
     const int channel = static_cast<int>(groupId) / sectionCount;
@@ -121,7 +143,7 @@ class TickwavePlugin : public Plugin {
   // delay time's text depends on its channel's DelaySync byte.
   bool getParameterTextForValue(uint32_t index, float value, char* text,
                                 uint32_t size) const override {
-    if (size == 0) return false;
+    if (size == 0 || index >= tickwave::pluginParamCount) return false;
     const float held = std::clamp(value, 0.0f, static_cast<float>(tickwave::pluginParamMax));
     const std::string words = tickwave::paramValueText(
         paramId(index), static_cast<uint8_t>(held + 0.5f), channelBlock(index));
@@ -133,6 +155,7 @@ class TickwavePlugin : public Plugin {
   // Typed text in the parameter's units ("1.2 kHz", "-6 dB", "saw"; a bare number is a value in
   // the unit) to the nearest byte.
   bool getParameterValueForText(uint32_t index, const char* text, float& value) const override {
+    if (index >= tickwave::pluginParamCount) return false;
     const auto read = tickwave::paramByteFromText(paramId(index), text, tickwave::BareNumber::Value,
                                                   channelBlock(index));
     if (!read) return false;
@@ -163,15 +186,28 @@ class TickwavePlugin : public Plugin {
   }
 
   float getParameterValue(uint32_t index) const override {
+    const int i = static_cast<int>(index);
+    if (i >= tickwave::pluginLevelParam)
+      return engine_->channelLevel(i - tickwave::pluginLevelParam);
+    if (i == tickwave::pluginSoloedParam) return soloed_;
+    if (i == tickwave::pluginMutedParam) return muted_;
     return hostValue(tickwave::paramMeaning(paramId(index)),
                      engine_->parameter(static_cast<int>(index)));
   }
 
   void setParameterValue(uint32_t index, float value) override {
+    if (index >= tickwave::pluginParamCount) return setMixerValue(static_cast<int>(index), value);
     const float held = value < 0                          ? 0
                        : value > tickwave::pluginParamMax ? tickwave::pluginParamMax
                                                           : value;
     engine_->setParameter(static_cast<int>(index), static_cast<uint8_t>(held + 0.5f));
+  }
+
+  void setMixerValue(int index, float value) {
+    if (index >= tickwave::pluginLevelParam) return;  // the meters are outputs
+    const auto mask = static_cast<tickwave::ChannelMask>(std::clamp(value, 0.0f, 65'535.0f) + 0.5f);
+    (index == tickwave::pluginMutedParam ? muted_ : soloed_) = mask;
+    engine_->setHeardChannels(tickwave::heardChannelsOf(muted_, soloed_));
   }
 
   String getState(const char*) const override { return String(engine_->state().c_str()); }
@@ -247,6 +283,8 @@ class TickwavePlugin : public Plugin {
   std::unique_ptr<tickwave::PluginEngine> engine_;
   std::unique_ptr<tickwave::ResampledOutput> output_;
   tickwave::PluginOverflows reported_;
+  tickwave::ChannelMask muted_ = 0;
+  tickwave::ChannelMask soloed_ = 0;
 };
 
 }  // namespace

@@ -34,6 +34,11 @@ using tickwave::ParamId;
 constexpr double baseWidth = 980;
 constexpr double baseHeight = 620;
 constexpr double channelRowHeight = 40;
+constexpr double channelWidth = baseWidth / 16;
+constexpr double toggleSize = 12;  // a channel's M and S
+constexpr double muteTop = 6;
+constexpr double soloTop = 19;
+constexpr double meterTop = 32;
 constexpr double controlsTop = 68;
 constexpr double rowHeight = 16;
 constexpr double columnWidth = 192;
@@ -104,12 +109,30 @@ class TickwaveUI : public UI {
  protected:
   // Host → editor: automation, a restored state or another view moves the control.
   void parameterChanged(uint32_t index, float value) override {
-    if (index >= values_.size()) return;
+    if (index >= values_.size()) return mixerChanged(static_cast<int>(index), value);
     values_[index] = static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f);
     if (tickwave::paramChannel(static_cast<int>(index)) == channel_) {
       rebuildWaveform();
       repaint();
     }
+  }
+
+  // The plugin's meters and the host's mute and solo masks.
+  void mixerChanged(int index, float value) {
+    if (index >= tickwave::pluginLevelParam) {
+      const auto c = static_cast<size_t>(index - tickwave::pluginLevelParam);
+      if (c >= levels_.size()) return;
+      const bool moved =
+          meterWidth(levels_[c]) != meterWidth(value) || (levels_[c] > 1) != (value > 1);
+      levels_[c] = value;
+      if (!moved) return;  // the same picture: no repaint while a meter creeps
+    } else if (index == tickwave::pluginMutedParam || index == tickwave::pluginSoloedParam) {
+      const auto mask = static_cast<tickwave::ChannelMask>(std::clamp(value, 0.0f, 65'535.0f));
+      (index == tickwave::pluginMutedParam ? muted_ : soloed_) = mask;
+    } else {
+      return;
+    }
+    repaint();
   }
 
   // A program's values arrive as parameter changes.
@@ -157,7 +180,7 @@ class TickwaveUI : public UI {
       releaseNote();
       return true;
     }
-    if (y < channelRowHeight) return selectChannel(static_cast<int>(x / (baseWidth / 16)));
+    if (y < channelRowHeight) return clickChannelRow(x, y);
     if (y < controlsTop) return pickScale(x) || pickPresetBar(x);
     if (y >= keyboardTop) return pressKey(x, y);
     if (y >= gateTop && y < gateTop + gateHeight) return toggleGate(x);
@@ -375,31 +398,90 @@ class TickwaveUI : public UI {
     fill();
   }
 
+  // A channel's button: its number and name on the left, mute (M) and solo (S) on the right, its
+  // level meter along the bottom. A channel not heard is drawn dim.
   void drawChannels() {
-    const double w = baseWidth / 16;
+    const double w = channelWidth;
+    const tickwave::ChannelMask heard = tickwave::heardChannelsOf(muted_, soloed_);
     for (int c = 0; c < 16; ++c) {
-      box(c * w + 2, 4, w - 4, channelRowHeight - 8,
+      const double x = c * w;
+      box(x + 2, 4, w - 4, channelRowHeight - 8,
           c == channel_ ? Color(70, 120, 200) : Color(50, 54, 62));
-      fillColor(230, 230, 230);
+      drawToggle(x, muteTop, muted_ >> c & 1, "M", Color(230, 140, 60));
+      drawToggle(x, soloTop, soloed_ >> c & 1, "S", Color(230, 210, 80));
+      drawMeter(x, levels_[static_cast<size_t>(c)]);
+      if (heard >> c & 1) {
+        fillColor(230, 230, 230);
+      } else {
+        fillColor(120, 120, 120);
+      }
+      const double middle = x + (w - toggleSize - 4) / 2;
       const std::string& name = names_[static_cast<size_t>(c)];
       if (name.empty()) {
-        label(c * w + w / 2, channelRowHeight / 2, "Ch " + std::to_string(c + 1), ALIGN_CENTER);
+        label(middle, channelRowHeight / 2 - 2, std::to_string(c + 1), ALIGN_CENTER);
         continue;
       }
-      // The number over the name, the name cut to the button's width.
+      // The number over the name, the name cut to the space left of the toggles.
       fontSize(10);
-      label(c * w + w / 2, 12, std::to_string(c + 1), ALIGN_CENTER);
+      label(middle, 11, std::to_string(c + 1), ALIGN_CENTER);
       fontSize(11);
-      scissor(static_cast<float>(c * w + 4), 4, static_cast<float>(w - 8), channelRowHeight - 8);
+      const double room = w - toggleSize - 10;
+      scissor(static_cast<float>(x + 4), 4, static_cast<float>(room), channelRowHeight - 8);
       Rectangle<float> bounds;
-      if (textBounds(0, 0, name.c_str(), nullptr, bounds) > w - 8) {
-        label(c * w + 4, 26, name);  // too wide: its start shows
+      if (textBounds(0, 0, name.c_str(), nullptr, bounds) > room) {
+        label(x + 4, 24, name);  // too wide: its start shows
       } else {
-        label(c * w + w / 2, 26, name, ALIGN_CENTER);
+        label(middle, 24, name, ALIGN_CENTER);
       }
       resetScissor();
       fontSize(12);
     }
+  }
+
+  void drawToggle(double x, double top, bool on, const char* letter, Color lit) {
+    box(x + channelWidth - toggleSize - 4, top, toggleSize, toggleSize,
+        on ? lit : Color(36, 40, 48));
+    fillColor(on ? Color(20, 20, 20) : Color(150, 150, 150));
+    fontSize(9);
+    label(x + channelWidth - 4 - toggleSize / 2, top + toggleSize / 2, letter, ALIGN_CENTER);
+    fontSize(12);
+  }
+
+  // −48 to 0 dB across the button, in whole pixels at 100 %.
+  static int meterWidth(float level) {
+    const double db = level > 0 ? 20 * std::log10(static_cast<double>(level)) : -96;
+    return static_cast<int>((channelWidth - 8) * std::clamp((db + 48) / 48, 0.0, 1.0));
+  }
+
+  // Red once a channel's peak passes full scale.
+  void drawMeter(double x, float level) {
+    box(x + 4, meterTop, channelWidth - 8, 3, Color(30, 32, 38));
+    box(x + 4, meterTop, meterWidth(level), 3,
+        level > 1 ? Color(230, 70, 60) : Color(90, 200, 110));
+  }
+
+  // A click on a channel's M or S switches its bit, sent to the host as one gesture; elsewhere
+  // on the button selects the channel.
+  bool clickChannelRow(double x, double y) {
+    const int c = std::clamp(static_cast<int>(x / channelWidth), 0, 15);
+    const bool onToggles = x >= c * channelWidth + channelWidth - toggleSize - 4;
+    if (onToggles && y >= muteTop && y < muteTop + toggleSize) {
+      return switchMixerBit(tickwave::pluginMutedParam, muted_, c);
+    }
+    if (onToggles && y >= soloTop && y < soloTop + toggleSize) {
+      return switchMixerBit(tickwave::pluginSoloedParam, soloed_, c);
+    }
+    return selectChannel(c);
+  }
+
+  bool switchMixerBit(int index, tickwave::ChannelMask& mask, int channel) {
+    mask = static_cast<tickwave::ChannelMask>(mask ^ (1u << channel));
+    const auto i = static_cast<uint32_t>(index);
+    editParameter(i, true);
+    setParameterValue(i, mask);
+    editParameter(i, false);
+    repaint();
+    return true;
   }
 
   void drawScaleButtons() {
@@ -621,6 +703,9 @@ class TickwaveUI : public UI {
 
   std::array<uint8_t, tickwave::pluginParamCount> values_{};
   std::array<std::string, 16> names_;  // each channel's instrument name; empty: none
+  std::array<float, 16> levels_{};     // each channel's meter, linear peak
+  tickwave::ChannelMask muted_ = 0;
+  tickwave::ChannelMask soloed_ = 0;
   std::vector<Control> controls_;
   std::vector<float> period_;
   std::array<bool, 128> keysDown_{};
