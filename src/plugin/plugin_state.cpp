@@ -35,4 +35,30 @@ bool instrumentsFromText(std::string_view text, Instruments& instruments, std::s
   return true;
 }
 
+std::string channelToText(int channel, const InstrumentParams& params, const InstrumentName& name) {
+  Instruments one;
+  one.params.fill(defaultParams);
+  const auto c = static_cast<size_t>(channel);
+  one.params[c] = params;
+  one.names[c] = name;
+  // A channel at the defaults and unnamed is left out, and such a text pastes as the defaults.
+  return instrumentsToText(one);
+}
+
+std::optional<PastedInstrument> pastedInstrument(std::string_view text, int channel) {
+  Instruments instruments;
+  std::string message;
+  if (!instrumentsFromText(text, instruments, message)) return std::nullopt;
+  int chosen = -1;
+  for (int c = 0; c < trackCount; ++c) {
+    const auto i = static_cast<size_t>(c);
+    const bool defined =
+        instruments.params[i] != defaultParams || instruments.names[i] != InstrumentName{};
+    if (defined && (chosen < 0 || c == channel)) chosen = c;
+  }
+  if (chosen < 0) return PastedInstrument{defaultParams, {}};
+  const auto i = static_cast<size_t>(chosen);
+  return PastedInstrument{instruments.params[i], instruments.names[i]};
+}
+
 }  // namespace tickwave

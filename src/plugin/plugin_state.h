@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,19 @@ inline constexpr size_t maxStateBytes = size_t{1} << 20;
 // returns false, leaves instruments as they were and puts the first error,
 // "state:line:column: message", in message.
 bool instrumentsFromText(std::string_view text, Instruments& instruments, std::string& message);
+
+// One channel's instrument as song text ("tickwave song 1", then its instrument block under the
+// channel's number; nothing more for a channel at the defaults), to paste into a song or onto
+// another channel.
+std::string channelToText(int channel, const InstrumentParams& params, const InstrumentName& name);
+
+// The instrument a pasted song text gives a channel: the text's only instrument; of several, the
+// one on the same channel, else the first; the defaults when every instrument in it is at the
+// defaults (and unnamed). Nothing when the text does not read as a song text.
+struct PastedInstrument {
+  InstrumentParams params;
+  InstrumentName name;
+};
+std::optional<PastedInstrument> pastedInstrument(std::string_view text, int channel);
 
 }  // namespace tickwave

@@ -10,7 +10,7 @@
 #   3. the JACK program: its window opens with the editor, a click on Waveform changes the picture.
 # Writes the editor's picture to PICTURE (docs/editor.png when run by scripts/editor-picture.sh).
 # Usage: editor_hosts_test.sh CLAP_FILE LV2_BUNDLE JACK_PROGRAM CLAP_EDITOR_HOST [PICTURE]
-# Installs nothing: Xvfb, xdotool, imagemagick, jackd2, jalv must be there.
+# Installs nothing: Xvfb, xdotool, imagemagick, xclip, jackd2, jalv must be there.
 set -euo pipefail
 CLAP=$1
 LV2=$2
@@ -64,6 +64,7 @@ CUTOFF_ROW_AT="860 90"    # a point on the LowpassCutoff row
 APPLY_AT="600 54"         # the preset bar's buttons
 COPY_AT="660 54"
 PASTE_AT="715 54"
+COPY_ALL_AT="770 54"
 CHANNEL_2_AT="90 20"
 GATE_AT="300 533"
 MUTE_2_AT="112 12"  # a channel's M and S sit at the right of its button
@@ -228,6 +229,26 @@ stray=$(comm -13 <(sort "$WORK/applied.txt") <(sort "$WORK/pasted.txt"))
 [[ -z $stray ]] || fail "Paste on channel 2 sent values Apply did not send on channel 1: $stray"
 (($(wc -l <"$WORK/pasted.txt") >= 5)) || fail "Paste sent $(wc -l <"$WORK/pasted.txt") values"
 ok "Copy on channel 1 and Paste on channel 2 send channel 2 Apply's bytes ($(wc -l <"$WORK/pasted.txt") changed)"
+
+# Copy and Paste go through the system clipboard as song text: Copy left channel 1's instrument
+# there, named from the state; a song text another program put there pastes onto channel 2 (its
+# LowpassCutoff 20 is parameter 77); Copy all gives every instrument.
+xclip -selection clipboard -o | tr -d '\0' >"$WORK/copied.twsong" || fail "nothing on the clipboard after Copy"
+grep -q '^instrument 0 "kick"' "$WORK/copied.twsong" || fail "Copy put this on the clipboard: $(cat "$WORK/copied.twsong")"
+ok "Copy puts channel 1's instrument on the clipboard as song text"
+printf 'tickwave song 1\ninstrument 9 "elsewhere"\n  LowpassCutoff 20\nend\n' |
+  xclip -selection clipboard -i
+lines_before=$(wc -l <"$WORK/clap-host.log")
+click_at "$win" $PASTE_AT
+saw_pasted() { tail -n +$((lines_before + 1)) "$WORK/clap-host.log" | grep -q -x 'value 77 20'; }
+wait_until 10 "the pasted cutoff in the host" saw_pasted
+ok "a song text from another program pastes onto channel 2"
+click_at "$win" $COPY_ALL_AT
+sleep 0.3
+xclip -selection clipboard -o | tr -d '\0' >"$WORK/all.twsong" || fail "nothing on the clipboard after Copy all"
+head -n 1 "$WORK/all.twsong" | grep -q '^tickwave song 1' && grep -q '^instrument 0 "kick"' "$WORK/all.twsong" &&
+  grep -q '^instrument 1 ' "$WORK/all.twsong" || fail "Copy all gave: $(head -c 300 "$WORK/all.twsong")"
+ok "Copy all puts the instruments on the clipboard as one song text"
 echo quit >&7
 
 # --- 2. jalv.gtk3 with the LV2 UI ------------------------------------------------------------

@@ -228,6 +228,39 @@ TEST(PluginEngine, AStateThatDoesNotParseIsRefusedAndTheSoundKept) {
   EXPECT_EQ(firstDifference(out, rendered(image, frames)), -1);
 }
 
+// A channel copied as song text pastes back as the same instrument on any channel; of a text
+// with several instruments, a channel takes its own, else the first.
+TEST(PluginState, ChannelTextPastesBackOntoAnyChannel) {
+  const std::vector<uint8_t> params =
+      testing::songParams(testing::fixtureSongs().front().song.image());
+  InstrumentParams bass{};
+  std::copy(params.begin() + 4 * paramCount, params.begin() + 5 * paramCount, bass.begin());
+  InstrumentName name{};
+  std::memcpy(name.data(), "low end", 7);
+  const std::string text = channelToText(4, bass, name);
+  for (int channel : {0, 4, 15}) {
+    const auto pasted = pastedInstrument(text, channel);
+    ASSERT_TRUE(pasted) << text;
+    EXPECT_EQ(pasted->params, bass);
+    EXPECT_EQ(pasted->name, name);
+  }
+  const auto defaults = pastedInstrument(channelToText(2, defaultParams, {}), 2);
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(defaults->params, defaultParams);
+
+  const std::string several =
+      "tickwave song 1\ninstrument 1 a\n  LowpassCutoff 20\nend\n"
+      "instrument 3 b\n  LowpassCutoff 30\nend\n";
+  const auto cutoffOf = [&](int channel) {
+    return pastedInstrument(several, channel)->params[static_cast<size_t>(ParamId::LowpassCutoff)];
+  };
+  EXPECT_EQ(cutoffOf(3), 30);  // its own
+  EXPECT_EQ(cutoffOf(1), 20);
+  EXPECT_EQ(cutoffOf(7), 20);  // the first
+  EXPECT_FALSE(pastedInstrument("not a song", 0));
+  EXPECT_FALSE(pastedInstrument("", 0));
+}
+
 TEST(PluginEngine, ParameterNamesComeFromTheParamIds) {
   EXPECT_EQ(pluginParamCount, 736);
   EXPECT_EQ(pluginParamName(0), "Channel 1 Reserved");

@@ -66,6 +66,7 @@ constexpr BarButton nextPreset = {554, 20};
 constexpr BarButton applyPreset = {578, 54};
 constexpr BarButton copyChannel = {638, 50};
 constexpr BarButton pasteChannel = {692, 50};
+constexpr BarButton copyAll = {746, 50};
 
 bool inside(const BarButton& b, double x) {
   return x >= b.x && x < b.x + b.width;
@@ -323,15 +324,54 @@ class TickwaveUI : public UI {
     } else if (inside(applyPreset, x)) {
       applyBlock(presets[preset_].params);
     } else if (inside(copyChannel, x)) {
-      clipboard_ = block();
-      hasClipboard_ = true;
-    } else if (inside(pasteChannel, x) && hasClipboard_) {
-      applyBlock(clipboard_);
+      copyText(tickwave::channelToText(channel_, block(), nameBytes(channel_)));
+    } else if (inside(pasteChannel, x)) {
+      pasteText();
+    } else if (inside(copyAll, x)) {
+      copyText(allInstrumentsText());
     } else {
       return false;
     }
     repaint();
     return true;
+  }
+
+  // Copy and Paste go through the system clipboard as song text, so a channel's instrument
+  // pastes into a song text in any text editor, onto another channel, or into another
+  // instance; Copy all gives the sixteen instruments as one song text.
+  void copyText(const std::string& text) {
+    getWindow().setClipboard(nullptr, text.c_str(), text.size() + 1);
+  }
+
+  // The clipboard's song text: its instrument for the selected channel (see pastedInstrument);
+  // text that is no song text changes nothing. The bytes reach the host as parameter changes;
+  // the name is not a parameter and stays as it is.
+  void pasteText() {
+    size_t size = 0;
+    const auto* data = static_cast<const char*>(getWindow().getClipboard(size));
+    if (data == nullptr || size == 0) return;
+    std::string_view text(data, size);
+    if (text.back() == '\0') text.remove_suffix(1);
+    if (const auto pasted = tickwave::pastedInstrument(text, channel_)) applyBlock(pasted->params);
+  }
+
+  std::string allInstrumentsText() const {
+    tickwave::Instruments all;
+    for (int c = 0; c < 16; ++c) {
+      for (int p = 0; p < tickwave::paramCount; ++p) {
+        all.params[static_cast<size_t>(c)][static_cast<size_t>(p)] =
+            values_[static_cast<size_t>(c * tickwave::paramCount + p)];
+      }
+      all.names[static_cast<size_t>(c)] = nameBytes(c);
+    }
+    return tickwave::instrumentsToText(all);
+  }
+
+  tickwave::InstrumentName nameBytes(int channel) const {
+    tickwave::InstrumentName bytes{};
+    const std::string& name = names_[static_cast<size_t>(channel)];
+    std::copy_n(name.begin(), std::min(name.size(), bytes.size()), bytes.begin());
+    return bytes;
   }
 
   // Every shown byte of the selected channel set to the block's (Reserved stays as it is).
@@ -504,7 +544,7 @@ class TickwaveUI : public UI {
     const auto& presets = tickwave::builtinPresets();
     const double y = channelRowHeight + 4;
     for (const BarButton& b :
-         {previousPreset, nextPreset, applyPreset, copyChannel, pasteChannel}) {
+         {previousPreset, nextPreset, applyPreset, copyChannel, pasteChannel, copyAll}) {
       box(b.x, y, b.width, 20, Color(50, 54, 62));
     }
     box(presetName.x, y, presetName.width, 20, Color(36, 40, 48));
@@ -517,6 +557,7 @@ class TickwaveUI : public UI {
     label(applyPreset.x + applyPreset.width / 2, middle, "Apply", ALIGN_CENTER);
     label(copyChannel.x + copyChannel.width / 2, middle, "Copy", ALIGN_CENTER);
     label(pasteChannel.x + pasteChannel.width / 2, middle, "Paste", ALIGN_CENTER);
+    label(copyAll.x + copyAll.width / 2, middle, "Copy all", ALIGN_CENTER);
   }
 
   void drawControls() {
@@ -720,8 +761,6 @@ class TickwaveUI : public UI {
   int typing_ = -1;  // the control a value is typed into, or -1
   std::string typed_;
   size_t preset_ = 0;
-  tickwave::InstrumentParams clipboard_{};
-  bool hasClipboard_ = false;
 };
 
 }  // namespace
