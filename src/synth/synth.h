@@ -137,17 +137,6 @@ class Synth {
   int filterRow[channelCount] = {};
   float filterInput[channelCount][blockFrames] = {};
   float filtered[channelCount][blockFrames] = {};
-
-  void applyOscillatorParams(int channel);
-  void applyAmpEnvelopeParams(int channel);
-  void applyPitchLfoParams(int channel);
-  void applyPitchRampParams(int channel);
-  void applyFilterLfoParams(int channel);
-  void applyFilterEnvelopeParams(int channel);
-  void applyFilterParams(int channel);
-  void applyGainPanParams(int channel);
-  void applyDelayParams(int channel);
-  void applyStepGateParams(int channel);
 };
 
 }  // namespace tickwave
