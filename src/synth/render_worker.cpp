@@ -9,16 +9,20 @@ namespace tickwave {
 
 namespace {
 
-// How long a wait spins before it sleeps. Two passes of a dense block follow
-// each other within a few microseconds, and so do the two shares of a pass;
-// the next block comes after the block's serial tail (the channel filters, the
-// echoes, the mix and the reverb: 10 to 20 us on the heaviest load) when a song
-// renders as fast as it can, and up to 1.45 ms later when it plays in real time,
-// where the spin is lost: a wait of 30 us costs 2 % of one core while every
-// block needs the helper thread, and nothing while none does.
+// How long a wait spins before it sleeps. The two shares of a pass end within
+// one piece of work of each other, and the next pass follows at once; when a
+// dense song renders as fast as it can, the next block follows after the
+// block's serial tail (channel filters, echoes, mix, reverb: a few
+// microseconds, as a whole block of the built-in song takes about 9 us). When a
+// song plays in real time the next block comes up to 1.45 ms later and the
+// spin is lost: at most 30 us a block, 2 % of one core, while every block
+// needs the second thread, and nothing while none does. A pause takes from a
+// few to a few hundred nanoseconds (more under a hypervisor), hence a bound in
+// time rather than in turns.
 constexpr auto spinTime = std::chrono::microseconds(30);
-// Pauses between two reads of the clock: well under a microsecond.
-constexpr int pausesPerClockRead = 16;
+// Pauses between two reads of the clock (which costs about as much as one):
+// under a microsecond.
+constexpr int pausesPerClockRead = 4;
 
 // Waits, spinning first, until value no longer holds old; returns the new value.
 uint32_t spinUntilChange(const std::atomic<uint32_t>& value, uint32_t old) {
