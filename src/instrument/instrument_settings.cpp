@@ -16,10 +16,10 @@ uint8_t byteOf(const InstrumentParams& p, ParamId id) {
   return p[static_cast<int>(id)];
 }
 
-EnvelopeSettings envelopeSettings(const InstrumentParams& p, ParamId attack) {
-  const int a = static_cast<int>(attack);  // attack, decay, sustain time and level, release, hold
-  return {stageTicks(p[a]), stageTicks(p[a + 1]), stageTicks(p[a + 2]),
-          unitOf(p[a + 3]), stageTicks(p[a + 4]), p[a + 5] != 0};
+EnvelopeSettings envelopeSettings(uint8_t attack, uint8_t decay, uint8_t sustainTime,
+                                  uint8_t sustainLevel, uint8_t release, uint8_t hold) {
+  return {stageTicks(attack),   stageTicks(decay),   stageTicks(sustainTime),
+          unitOf(sustainLevel), stageTicks(release), hold != 0};
 }
 
 ChannelFilterSettings channelFilter(float hz, uint8_t damping) {
@@ -73,11 +73,17 @@ OscillatorSettings oscillatorSettings(const InstrumentParams& p) {
 }
 
 EnvelopeSettings ampEnvelopeSettings(const InstrumentParams& p) {
-  return envelopeSettings(p, ParamId::AmpEnvAttack);
+  using P = ParamId;
+  return envelopeSettings(byteOf(p, P::AmpEnvAttack), byteOf(p, P::AmpEnvDecay),
+                          byteOf(p, P::AmpEnvSustainTime), byteOf(p, P::AmpEnvSustainLevel),
+                          byteOf(p, P::AmpEnvRelease), byteOf(p, P::AmpEnvHold));
 }
 
 EnvelopeSettings filterEnvelopeSettings(const InstrumentParams& p) {
-  return envelopeSettings(p, ParamId::FilterEnvAttack);
+  using P = ParamId;
+  return envelopeSettings(byteOf(p, P::FilterEnvAttack), byteOf(p, P::FilterEnvDecay),
+                          byteOf(p, P::FilterEnvSustainTime), byteOf(p, P::FilterEnvSustainLevel),
+                          byteOf(p, P::FilterEnvRelease), byteOf(p, P::FilterEnvHold));
 }
 
 LfoSettings pitchLfoSettings(const InstrumentParams& p) {
