@@ -17,7 +17,7 @@ dpkg -s libbenchmark-dev >/dev/null 2>&1 || { apt-get update -qq && apt-get inst
 
 out=build-bench
 cmake -S . -B $out -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=OFF -DTICKWAVE_BUILD_BENCH=ON >/dev/null
-cmake --build $out --target tickwave tickwave_write_bench_songs tickwave_engine_bench tickwave_watch_bench tickwave_soak tickwave_songtext_bench >/dev/null
+cmake --build $out --target tickwave tickwave_write_bench_songs tickwave_engine_bench tickwave_watch_bench tickwave_soak tickwave_songtext_bench tickwave_render_thread_idle >/dev/null
 now=$out/src/tools/tickwave
 songs=$out/songs
 mkdir -p $songs
@@ -61,6 +61,11 @@ printf '| %-44s | %11s MB | %11s MB | %10s |\n' "peak memory, render of the buil
 
 printf '\nTime per block, minute by minute, over %s minutes of the built-in song in a loop:\n' 10
 $out/bench/tickwave_soak --minutes 10 $songs/builtin.bin
+
+printf '\nProcessor time of the render threads at real-time pace, two render threads (the built-in song never needs the second one; the heaviest load needs it in every block), and the heaviest load on one:\n'
+$out/bench/tickwave_render_thread_idle --seconds 60 $songs/builtin.bin
+$out/bench/tickwave_render_thread_idle --seconds 20 --heaviest
+$out/bench/tickwave_render_thread_idle --seconds 20 --heaviest --threads 1
 
 printf '\nFrom the save of an edit (in the bar given) to the first block of the edited song, while the built-in song plays bar 83:\n'
 $out/bench/tickwave_watch_bench

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds tickwave and runs every test: installs what is missing, checks the
-# formatting of every C++ file, then
+# formatting of every C++ file and that the engine map (docs/engine.md) names
+# only files and tests that exist, then
 #  1. a release build with every test: unit tests, golden renders, the command
 #     line, the player end to end under Xvfb (with and without a window manager)
 #     and a real PulseAudio server, the Windows program and the Windows CLAP
@@ -31,6 +32,8 @@ if command -v ccache >/dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
 scripts/check-format.sh
+# The engine map names only files and tests that exist.
+scripts/check-engine-map.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=ON
 cmake --build build

@@ -1,5 +1,5 @@
 // The table of parameter meanings; every value comes from the engine's own
-// formulas in synth/param_mapping.h.
+// formulas in instrument/param_mapping.h.
 #include "params/param_meaning.h"
 
 #include <algorithm>
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <numbers>
 
+#include "instrument/param_mapping.h"
 #include "synth/engine_block.h"
 #include "synth/oscillator.h"
-#include "synth/param_mapping.h"
 
 namespace tickwave {
 

@@ -1,6 +1,6 @@
 // What each byte of an instrument parameter block means: its name, its section,
 // its unit, the value the engine makes of each byte (from the engine's own
-// formulas, synth/param_mapping.h), the value's text in its unit, and text back
+// formulas, instrument/param_mapping.h), the value's text in its unit, and text back
 // to the nearest byte. The song text's values in units, the inspector, the
 // instrument plugin's value texts and the sound-design docs use this one table.
 #pragma once

@@ -6,10 +6,10 @@
 #include <complex>
 #include <numbers>
 
+#include "instrument/param_mapping.h"
 #include "params/param_meaning.h"
 #include "synth/biquad.h"
 #include "synth/engine_block.h"
-#include "synth/param_mapping.h"
 #include "synth/wavetable_builder.h"
 
 namespace tickwave {
@@ -117,10 +117,11 @@ std::vector<float> waveformPeriod(const InstrumentParams& block) {
   return storage;
 }
 
-std::array<bool, gateSteps> gatePicture(const InstrumentParams& block) {
-  const uint32_t pattern = switchedOn(block, ParamId::StepGate) ? gatePattern : 0xFFFFFFFFu;
-  std::array<bool, gateSteps> open{};
-  for (int k = 0; k < gateSteps; ++k) open[static_cast<size_t>(k)] = (pattern >> (31 - k)) & 1u;
+// The gate's gains as the engine applies them: 1 where a step is open.
+std::array<bool, gatePatternSteps> gatePicture(const InstrumentParams& block) {
+  const std::array<float, gatePatternSteps> gains = stepGateSettings(block);
+  std::array<bool, gatePatternSteps> open{};
+  for (size_t k = 0; k < open.size(); ++k) open[k] = gains[k] != 0;
   return open;
 }
 

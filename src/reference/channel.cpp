@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "instrument/voice_choice.h"
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 
@@ -57,25 +58,18 @@ Channel::Channel() {
       }
     }
   }
-  lowPass.setFrequency(2400);
-  highPass.lowPass = 0;
-  highPass.setFrequency(0);
+  lowPassFilter.setFrequency(2400);
+  highPassFilter.lowPass = 0;
+  highPassFilter.setFrequency(0);
 }
 
 void Channel::noteOn(int32_t note) {
-  const int32_t previous = noteVoice[note];
-  if (previous != -1 && voices[previous].ampEnv.stage != EnvelopeStage::Idle) {
-    voices[previous].ampEnv.release();
-  }
-  int32_t chosen = 0;  // with no idle voice, voice 0 is taken over
-  for (int32_t i = 0; i < voiceCount; ++i) {
-    if (voices[i].ampEnv.stage == EnvelopeStage::Idle) {
-      chosen = i;  // the lowest idle voice
-      break;
-    }
-  }
-  noteVoice[note] = chosen;
-  voices[chosen].start(note);
+  bool idle[voiceCount];
+  for (int i = 0; i < voiceCount; ++i) idle[i] = voices[i].ampEnv.stage == EnvelopeStage::Idle;
+  const VoiceChoice choice = chooseVoice(noteVoice[note], idle, voiceCount);
+  if (choice.release != -1) voices[choice.release].ampEnv.release();
+  noteVoice[note] = choice.start;
+  voices[choice.start].start(note);
   activityCountdown = activityReset;
 }
 
@@ -89,7 +83,7 @@ void Channel::render(EngineBlock& out, uint32_t& noiseState) {
     // The dry signal at full level, the clipped one brought back to input scale.
     const float x = flushDenormal(toSingle(s + static_cast<double>(softClip(c)) *
                                                    static_cast<double>(clipScale) * distortionMix));
-    y = flushDenormal(highPass.processSample(lowPass.processSample(x)));
+    y = flushDenormal(highPassFilter.processSample(lowPassFilter.processSample(x)));
     out[2 * i] = echoStep(delayLeft, panLeft, y);
     out[2 * i + 1] = echoStep(delayRight, panRight, y);
   }

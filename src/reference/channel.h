@@ -28,8 +28,8 @@ struct Channel {
   float panLeft = 0;
   float panRight = 0;
   float harmonicWeights[4] = {};
-  Biquad lowPass;   // first channel filter
-  Biquad highPass;  // second channel filter
+  Biquad lowPassFilter;   // first channel filter
+  Biquad highPassFilter;  // second channel filter
   // The voice last given each note, or -1. 256 entries, so every byte is a note.
   std::array<int32_t, 256> noteVoice;
   Waveform waveform = Waveform::Sine;  // the waveform byte; read by the wavetable build

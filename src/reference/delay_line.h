@@ -19,6 +19,8 @@ struct DelayLine {
   static constexpr int32_t capacity = 220'500;
   std::vector<float> buffer = std::vector<float>(capacity, 0.0f);
 
+  // Positions and buffer contents stay.
+  void setLength(int32_t samples) { length = samples; }
   // Up by one; to 0 at the length or beyond (a position past a shortened length
   // is used once more).
   void advance();

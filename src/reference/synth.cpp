@@ -1,9 +1,7 @@
 // The engine in its plain form: construction, loading, event dispatch and the block renderer.
 #include "reference/synth.h"
 
-#include <cstring>
-
-#include "song/song_image_layout.h"
+#include "song/song_image_reader.h"
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 #include "synth/wavetable_builder.h"
@@ -18,12 +16,7 @@ Synth::Synth() {
 }
 
 void Synth::loadSong(SongReader& reader) {
-  for (InstrumentParams& block : params) {
-    std::memcpy(block.data(), reader.cursor, block.size());
-    reader.cursor += block.size();
-  }
-  reader.cursor += trackCount * nameSize;  // names are read past
-  sequencer->loadEvents(reader);
+  readSongImage(reader, params, *sequencer);
   for (int c = 0; c < channelCount; ++c) applyAllParams(c);
 }
 

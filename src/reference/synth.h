@@ -54,18 +54,6 @@ class Synth {
   // and above 45 are ignored.
   void setParameter(int channel, int index, uint8_t value);
   void applyAllParams(int channel);
-
- private:
-  void applyOscillatorParams(int channel);
-  void applyAmpEnvelopeParams(int channel);
-  void applyPitchLfoParams(int channel);
-  void applyPitchRampParams(int channel);
-  void applyFilterLfoParams(int channel);
-  void applyFilterEnvelopeParams(int channel);
-  void applyFilterParams(int channel);
-  void applyGainPanParams(int channel);
-  void applyDelayParams(int channel);
-  void applyStepGateParams(int channel);
 };
 
 }  // namespace tickwave::reference

@@ -1,10 +1,10 @@
 // Checks a song image and loads it into the engine.
 #include "song/song_reader.h"
 
-#include <cstring>
 #include <string>
 
 #include "song/song_image_bytes.h"
+#include "song/song_image_reader.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -61,12 +61,7 @@ std::string checkSongImage(const uint8_t* image, size_t size) {
 }
 
 void loadSong(SongReader& reader, Synth& synth) {
-  for (InstrumentParams& block : synth.params) {
-    std::memcpy(block.data(), reader.cursor, block.size());
-    reader.cursor += block.size();
-  }
-  reader.cursor += trackCount * nameSize;  // names are read past, not kept
-  synth.sequencer->loadEvents(reader);
+  readSongImage(reader, synth.params, *synth.sequencer);
   for (int c = 0; c < channelCount; ++c) synth.applyAllParams(c);
 }
 

@@ -13,11 +13,6 @@
 
 namespace tickwave {
 
-// Cut-offs set from a unit value (a filter envelope's output, a cut-off byte /
-// 255): cutoffHzPerUnit Hz per unit above cutoffFloorHz, computed in double.
-inline constexpr double cutoffHzPerUnit = 8'000;
-inline constexpr double cutoffFloorHz = 10;
-
 // The bilinear design has sound coefficients only below half the sample rate and
 // above 0 Hz. The coefficients are computed from a frequency held to 22,000 Hz at
 // the top and to 1 Hz (low-pass) or 0 Hz (high-pass) at the bottom, so a negative

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "instrument/voice_choice.h"
 #include "synth/echo_block.h"
 #include "synth/flush_denormal.h"
 #include "synth/lane_vectors.h"
@@ -52,19 +53,12 @@ Channel::Channel() {
 }
 
 void Channel::noteOn(int32_t note) {
-  const int32_t previous = noteVoice[note];
-  if (previous != -1 && voices[previous].ampEnv.stage != EnvelopeStage::Idle) {
-    voices[previous].ampEnv.release();
-  }
-  int32_t chosen = 0;  // with no idle voice, voice 0 is taken over
-  for (int32_t i = 0; i < voiceCount; ++i) {
-    if (voices[i].ampEnv.stage == EnvelopeStage::Idle) {
-      chosen = i;
-      break;
-    }
-  }
-  noteVoice[note] = chosen;
-  voices[chosen].start(note);
+  bool idle[voiceCount];
+  for (int i = 0; i < voiceCount; ++i) idle[i] = voices[i].ampEnv.stage == EnvelopeStage::Idle;
+  const VoiceChoice choice = chooseVoice(noteVoice[note], idle, voiceCount);
+  if (choice.release != -1) voices[choice.release].ampEnv.release();
+  noteVoice[note] = choice.start;
+  voices[choice.start].start(note);
   activityCountdown = activityReset;
 }
 

@@ -10,10 +10,12 @@ namespace tickwave {
 
 // Started when an engine is asked for two render threads and joined when it is
 // asked for one again or destroyed, so rendering never creates threads or
-// allocates. After each job it spins for about 100 microseconds, within which
-// the next pass of the block, or the first of a dense song's next block,
+// allocates. After each job it spins, with a pause instruction in each turn,
+// for at most 30 microseconds, within which the next pass of the block, or the
+// first of a dense song's next block when the song renders as fast as it can,
 // follows; then it sleeps until the next job is posted, so an engine whose
-// blocks never need it costs no processor time.
+// blocks never need it costs no processor time. The caller's wait for a job to
+// finish spins and sleeps the same way.
 class RenderWorker {
  public:
   using Job = void (*)(void* context);

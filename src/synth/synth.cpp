@@ -95,8 +95,14 @@ const float* Synth::renderBlock() {
 }
 
 void Synth::setRenderThreads(int count) {
-  if (count >= 2 && !worker) worker = std::make_unique<RenderWorker>();
-  if (count < 2) worker.reset();
+  if (count >= 2 && !worker) {
+    workerScratch = std::make_unique<RenderScratch>();
+    worker = std::make_unique<RenderWorker>();
+  }
+  if (count < 2) {
+    worker.reset();
+    workerScratch.reset();
+  }
 }
 
 }  // namespace tickwave

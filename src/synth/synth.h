@@ -123,10 +123,11 @@ class Synth {
   // The channel filters of the block; sets filterRow and filtered.
   void runChannelFilters();
 
-  std::unique_ptr<RenderScratch> workerScratch = std::make_unique<RenderScratch>();
-  std::unique_ptr<RenderWorker> worker;  // null with one render thread
-  ChannelMask writtenOut = 0;            // channels whose channelOut is not all zeros
-  std::atomic<int> nextClaim{0};         // split: the next piece to claim
+  // Both null with one render thread; made and freed together.
+  std::unique_ptr<RenderScratch> workerScratch;
+  std::unique_ptr<RenderWorker> worker;
+  ChannelMask writtenOut = 0;     // channels whose channelOut is not all zeros
+  std::atomic<int> nextClaim{0};  // split: the next piece to claim
   // Per voice of each channel (channel * 8 + voice): the noise values it draws
   // in this block.
   int32_t voiceDraws[channelCount * voiceCount] = {};
@@ -137,17 +138,6 @@ class Synth {
   int filterRow[channelCount] = {};
   float filterInput[channelCount][blockFrames] = {};
   float filtered[channelCount][blockFrames] = {};
-
-  void applyOscillatorParams(int channel);
-  void applyAmpEnvelopeParams(int channel);
-  void applyPitchLfoParams(int channel);
-  void applyPitchRampParams(int channel);
-  void applyFilterLfoParams(int channel);
-  void applyFilterEnvelopeParams(int channel);
-  void applyFilterParams(int channel);
-  void applyGainPanParams(int channel);
-  void applyDelayParams(int channel);
-  void applyStepGateParams(int channel);
 };
 
 }  // namespace tickwave

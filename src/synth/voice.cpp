@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "instrument/param_mapping.h"
 #include "synth/note_frequency.h"
 #include "synth/numbers.h"
 

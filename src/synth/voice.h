@@ -11,9 +11,6 @@
 namespace tickwave {
 
 inline constexpr int gateSteps = 32;
-// The step gate's fixed pattern: step k lets the voice through when bit 31 - k is set (20 of
-// the 32 steps).
-inline constexpr uint32_t gatePattern = 0xEBAEABAAu;
 
 struct Voice {
   std::array<Oscillator, maxUnison> oscillators;

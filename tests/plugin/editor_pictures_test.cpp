@@ -14,7 +14,7 @@
 
 #include "params/param_meaning.h"
 #include "synth/biquad.h"
-#include "synth/param_mapping.h"
+#include "instrument/param_mapping.h"
 #include "synth/synth.h"
 
 namespace tickwave {

@@ -16,23 +16,49 @@
 
 namespace {
 std::atomic<long> allocations{0};
+// Blocks of a render thread's scratch now held: allocated, not yet freed.
+std::atomic<long> scratchesHeld{0};
+std::atomic<void*> scratchBlocks[4] = {};
+
+void noteScratch(void* p) {
+  scratchesHeld.fetch_add(1, std::memory_order_relaxed);
+  for (auto& block : scratchBlocks) {
+    void* empty = nullptr;
+    if (block.compare_exchange_strong(empty, p)) return;
+  }
 }
+
+void forgetScratch(void* p) {
+  for (auto& block : scratchBlocks) {
+    void* held = p;
+    if (p && block.compare_exchange_strong(held, nullptr)) {
+      scratchesHeld.fetch_sub(1, std::memory_order_relaxed);
+      return;
+    }
+  }
+}
+}  // namespace
 
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  if (void* p = std::malloc(size ? size : 1)) {
+    if (size == sizeof(tickwave::RenderScratch)) noteScratch(p);
+    return p;
+  }
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
   return operator new(size);
 }
 void operator delete(void* p) noexcept {
+  forgetScratch(p);
   std::free(p);
 }
 void operator delete[](void* p) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
+  forgetScratch(p);
   std::free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
@@ -66,6 +92,21 @@ TEST(Allocation, NoneWhileRenderingTheBuiltinSongOrTheFixtures) {
   // Dense enough to render on two threads.
   EXPECT_EQ(countAllocationsWhileRendering(testing::heaviestLoad().song.image(), 689), 0)
       << "heaviest load";
+}
+
+// The second thread's scratch (0.7 MB) is made with the thread and freed with
+// it: an engine that renders on one thread holds one scratch, its own.
+TEST(Allocation, ASecondScratchExistsOnlyWithTheSecondThread) {
+  const long before = scratchesHeld.load();
+  auto synth = std::make_unique<Synth>();
+  EXPECT_EQ(scratchesHeld.load() - before, 0) << "one render thread";
+  synth->setRenderThreads(2);
+  EXPECT_EQ(scratchesHeld.load() - before, 1) << "two render threads";
+  synth->setRenderThreads(1);
+  EXPECT_EQ(scratchesHeld.load() - before, 0) << "back to one";
+  synth->setRenderThreads(2);
+  synth.reset();
+  EXPECT_EQ(scratchesHeld.load() - before, 0) << "engine destroyed";
 }
 
 }  // namespace

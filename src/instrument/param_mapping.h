@@ -1,18 +1,22 @@
 // The formulas that turn an instrument parameter byte into the engine's working
-// value. The engine's setters (synth_params.cpp) and the table of parameter
-// meanings (params/param_meaning.cpp) both use these, so what a value text says
-// is what the engine does.
+// value. The settings both engines apply (instrument_settings.cpp) and the table
+// of parameter meanings (params/param_meaning.cpp) both use these, so what a
+// value text says is what the engine does.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "synth/biquad.h"
 #include "synth/delay_line.h"
 #include "synth/numbers.h"
 
 namespace tickwave {
+
+// Cut-offs set from a unit value (a filter envelope's output, a cut-off byte /
+// 127): cutoffHzPerUnit Hz per unit above cutoffFloorHz, computed in double.
+inline constexpr double cutoffHzPerUnit = 8'000;
+inline constexpr double cutoffFloorHz = 10;
 
 // p / 127, rounded to single before any further factor or term.
 inline float unitOf(uint8_t p) {
