@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "reference/channel_mix.h"
 #include "song/song_image_layout.h"
-#include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 #include "synth/wavetable_builder.h"
 
@@ -68,11 +68,8 @@ const float* Synth::renderBlock() {
     if (channels[c].activityCountdown < 0) continue;  // dormant: adds nothing
     channels[c].render(out, noiseState);
     if ((heardChannels >> c & 1) == 0) continue;
-    for (int i = 0; i < 2 * blockFrames; ++i) {
-      const float v = flushDenormal(out[i]);
-      reverbBus[i] = toSingle(static_cast<double>(reverbSend[c]) * v + reverbBus[i]);
-      master[i] = master[i] + v;
-    }
+    for (int i = 0; i < 2 * blockFrames; ++i)
+      mixSample(out[i], reverbSend[c], reverbBus[i], master[i]);
   }
   // Left and right reverberators, one sample each per frame.
   for (int i = 0; i < 2 * blockFrames; ++i) {

@@ -44,17 +44,6 @@ void Biquad::setFrequency(float hz) {
   a2 = flushDenormal(a2);
 }
 
-float Biquad::processSample(float x) {
-  const float s = toSingle(static_cast<double>(b0) * x + static_cast<double>(b1) * x1 +
-                           static_cast<double>(b2) * x2);
-  const float y = toSingle(s - (static_cast<double>(a1) * y1 + static_cast<double>(a2) * y2));
-  y2 = flushDenormal(y1);
-  y1 = flushDenormal(y);
-  x2 = flushDenormal(x1);
-  x1 = flushDenormal(x);
-  return y;  // not flushed: the caller decides
-}
-
 void Biquad::clear() {
   b0 = b1 = b2 = a1 = a2 = 0;
   x1 = x2 = y1 = y2 = 0;

@@ -1,4 +1,5 @@
-// Second-order recursive filter section, low-pass or high-pass.
+// Second-order recursive filter section, low-pass or high-pass: its design and
+// state, and its fast form, sections side by side in vector lanes.
 #pragma once
 
 #include <cmath>
@@ -49,7 +50,6 @@ struct Biquad {
 
   // Stores the frequency and recomputes the coefficients; the state stays.
   void setFrequency(float hz);
-  float processSample(float x);
   // True when all four state values are 0: a silent input then gives exactly 0
   // out and leaves the state at 0, so the step can be skipped.
   bool atRest() const { return x1 == 0 && x2 == 0 && y1 == 0 && y2 == 0; }
@@ -58,7 +58,8 @@ struct Biquad {
 };
 
 // Several sections side by side, one per lane, so their feedback loops overlap:
-// each lane steps exactly as Biquad::processSample does for its own section.
+// each lane steps exactly as the plain form, reference::Biquad::processSample,
+// does for its own section.
 // Unused lanes keep zero coefficients and state and give 0.
 //
 // The state is held widened to double, each value converted once. Every state

@@ -73,22 +73,6 @@ void advanceOscillatorRow(OscillatorBatch& batch, int row, const float* sineTabl
   }
 }
 
-float Oscillator::noiseSample(RenderScratch& scratch, float readPhase) {
-  if (!noiseOn) return 0;
-  // A phase that wrapped or moved back draws the next value.
-  if (noiseLastPhase >= readPhase) {
-    noisePrev = noiseNext;
-    scratch.noiseState = scratch.noiseState * noiseMultiplier;
-    // The low 23 bits as a fraction: a value in [0, 1) with 2^23 steps.
-    const float v = static_cast<float>(scratch.noiseState & 0x7fffffu) / 8'388'608.0f;
-    noiseNext = v;
-    noiseSlope = v - noisePrev;
-  }
-  noiseLastPhase = readPhase;
-  // Extrapolated by the stored phase itself (2 to 3 while moving forward).
-  return toSingle(noisePrev + static_cast<double>(noiseSlope) * readPhase);
-}
-
 void Oscillator::addSamples(const OscillatorBatch& batch, int row, const double* scaledAmplitude,
                             RenderScratch& scratch, float* sum) {
   const float* table = batch.table[row];

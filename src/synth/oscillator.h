@@ -24,9 +24,6 @@ struct Oscillator {
   float noiseLastPhase = 0;
   float noiseSlope = 0;
 
-  // One noise value at the given read phase; draws a new value when the phase
-  // has wrapped or moved back since the previous call.
-  float noiseSample(RenderScratch& scratch, float readPhase);
   // After batch.advance: reads this oscillator's table (and noise) at its row's
   // 64 phases and adds each sample, times scaledAmplitude[j], into sum.
   void addSamples(const OscillatorBatch& batch, int lane, const double* scaledAmplitude,
@@ -37,8 +34,8 @@ struct Oscillator {
   int32_t noiseDraws(const float* readPhase) const;
 
  private:
-  // Adds noiseSample at each of the 64 read phases to s, exactly as 64 calls
-  // would, all at once (noise_block.cpp).
+  // Adds the noise at each of the 64 read phases to s, exactly as 64 calls of
+  // reference::Oscillator::noiseSample would, all at once (noise_block.cpp).
   void addNoise(RenderScratch& scratch, const float* readPhase, float* s);
 };
 

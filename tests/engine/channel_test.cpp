@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "reference/channel.h"
 #include "support/part_render.h"
-#include "synth/flush_denormal.h"
-#include "synth/numbers.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -82,6 +81,7 @@ TEST_F(EngineChannel, EchoWithoutFeedbackOnlyDelays) {
 }
 
 TEST(SoftClip, CubicInsideFlatBeyond) {
+  using reference::softClip;
   EXPECT_EQ(softClip(0.5f), static_cast<float>(0.5 - 0.125 / 3));
   EXPECT_NEAR(softClip(0.5f), 0.4583333f, 1e-7);
   EXPECT_EQ(softClip(-0.5f), -softClip(0.5f));
@@ -93,7 +93,7 @@ TEST(SoftClip, CubicInsideFlatBeyond) {
 }
 
 // The filter input of a block, eight frames at a time, against each frame's
-// gain, soft clip and mix done one at a time: a sweep through the cubic part,
+// gain, soft clip and mix in the plain form, one at a time: a sweep through the cubic part,
 // both flat parts and the corners at +-1, at two drives and mixes.
 TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
   constexpr float clipScale = 0.00025f;
@@ -118,10 +118,7 @@ TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
     ASSERT_TRUE(channel.shapeFilterInput(*batch, 0, 2, x));
     for (int j = 0; j < blockFrames; ++j) {
       const float sum = (0.0f + batch->wet[0][j]) + batch->wet[1][j];
-      const float s = toSingle(static_cast<double>(setting.gain) * sum);
-      const float q = softClip(toSingle(static_cast<double>(setting.drive) * s / clipScale));
-      const float expected =
-          flushDenormal(toSingle(s + static_cast<double>(q) * clipScale * setting.mix));
+      const float expected = reference::shapeSample(setting.gain, setting.drive, setting.mix, sum);
       ASSERT_EQ(std::bit_cast<uint32_t>(x[j]), std::bit_cast<uint32_t>(expected))
           << "gain " << setting.gain << " drive " << setting.drive << " frame " << j;
     }

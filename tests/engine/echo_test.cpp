@@ -1,10 +1,11 @@
-// The echo over a block against echoStep one sample at a time.
+// The echo over a block against the plain echoStep one sample at a time.
 #include "synth/echo.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "reference/channel.h"
 #include "support/test_signal.h"
 #include "synth/echo_block.h"
 #include "synth/engine_block.h"
@@ -29,8 +30,9 @@ struct EchoCase {
 // Every case runs a line through both forms for a few hundred blocks; lines
 // shorter than a block, lines that wrap mid-block, a position past a shortened
 // length, runaway feedback held at the clamp, and silent lines that take the
-// quiet path.
-TEST(EchoBlock, EqualsEchoStepSampleBySample) {
+// quiet path. The block form's count of zeros written in a row, which the quiet
+// path reads, is held to the zeros the plain line took.
+TEST(EchoBlock, EqualsThePlainEchoStepSampleBySample) {
   const EchoCase cases[] = {
       {"long line, half feedback", 11'025, 0, 0.5f, 0.8f, 0.3f, 50, false},
       {"wraps mid-block", 1'000, 970, 0.9f, -0.6f, 1.0f, 100, false},
@@ -48,7 +50,11 @@ TEST(EchoBlock, EqualsEchoStepSampleBySample) {
     byBlock->setLength(c.length);
     byBlock->position = c.position;
     byBlock->feedback = c.feedback;
-    auto bySample = std::make_unique<EchoLine>(*byBlock);
+    auto bySample = std::make_unique<reference::DelayLine>();
+    bySample->length = c.length;
+    bySample->position = c.position;
+    bySample->feedback = c.feedback;
+    int32_t quietWrites = 0;
     TestSignal signal(7);
     for (int block = 0; block < 300; ++block) {
       float y[blockFrames];
@@ -57,14 +63,17 @@ TEST(EchoBlock, EqualsEchoStepSampleBySample) {
       float out[blockFrames];
       echoBlock(*byBlock, c.pan, input, out);
       for (int j = 0; j < blockFrames; ++j) {
-        const float expected = echoStep(*bySample, c.pan, input ? input[j] : 0.0f);
+        const int32_t written = bySample->position;
+        const float expected = reference::echoStep(*bySample, c.pan, input ? input[j] : 0.0f);
+        quietWrites = bySample->buffer[written] == 0 ? quietWrites + 1 : 0;
         ASSERT_EQ(floatBits(out[j]), floatBits(expected))
             << c.name << ": block " << block << " frame " << j;
       }
       ASSERT_EQ(byBlock->position, bySample->position) << c.name << ": block " << block;
-      ASSERT_EQ(byBlock->quietWrites, bySample->quietWrites) << c.name << ": block " << block;
+      ASSERT_EQ(byBlock->quietWrites, quietWrites) << c.name << ": block " << block;
     }
-    for (int32_t i = 0; i < byBlock->capacity; ++i) {
+    // Beyond the cleared part the block form's line holds nothing it reads.
+    for (int32_t i = 0; i < byBlock->cleared; ++i) {
       ASSERT_EQ(floatBits(byBlock->buffer[i]), floatBits(bySample->buffer[i]))
           << c.name << ": line sample " << i;
     }
