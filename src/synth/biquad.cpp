@@ -12,8 +12,11 @@ namespace tickwave {
 
 void Biquad::setFrequency(float hz) {
   frequency = hz;
-  // The coefficients depend only on the frequency, the damping and the type.
-  if (hz == designedFrequency && damping == designedDamping && lowPass == designedLowPass) return;
+  if (designMemoHolds(hz)) return;
+  design(hz);
+}
+
+void Biquad::design(float hz) {
   designedFrequency = hz;
   designedDamping = damping;
   designedLowPass = lowPass;

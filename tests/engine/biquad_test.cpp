@@ -9,8 +9,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "reference/biquad.h"
+#include "support/test_signal.h"
 
 namespace tickwave {
 namespace {
@@ -34,7 +36,7 @@ TEST(Biquad, CoefficientsMatchReferenceTable) {
     f.lowPass = c.lowPass;
     f.damping = c.damping;
     f.setFrequency(c.frequency);
-    SCOPED_TRACE(testing::Message() << (c.lowPass ? "low-pass " : "high-pass ") << c.frequency);
+    SCOPED_TRACE(::testing::Message() << (c.lowPass ? "low-pass " : "high-pass ") << c.frequency);
     EXPECT_NEAR(f.b0, c.b0, 1e-5);
     EXPECT_NEAR(f.b1, c.b1, 1e-5);
     EXPECT_NEAR(f.b2, c.b2, 1e-5);
@@ -76,6 +78,49 @@ TEST(Biquad, RetuningDesignsAgainWhateverChanged) {
   EXPECT_EQ(coefficients(f), designed(false, 0.3f, 2'000));
   f.clear();
   EXPECT_EQ(coefficients(f), designed(false, 0.3f, 2'000));
+}
+
+// The design memo against the plain design (reference::Biquad::setFrequency)
+// after every retune of a sequence that repeats a frequency, changes the
+// damping or the type under the same frequency, gives -0 after +0, repeats a
+// NaN frequency and a NaN damping, clears, and goes out of range.
+TEST(BiquadDesignMemo, EqualsThePlainDesignAfterEveryRetune) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    uint8_t lowPass;
+    float damping;
+    float hz;
+    bool clear;
+  } retunes[] = {{1, 1.4f, 1'000, false},  {1, 1.4f, 1'000, false},  {1, 0.3f, 1'000, false},
+                 {1, 0.3f, 1'000, false},  {0, 0.3f, 1'000, false},  {0, 0.3f, 0, false},
+                 {0, 0.3f, -0.0f, false},  {1, 0.3f, -0.0f, false},  {1, 0.3f, 0, false},
+                 {1, 0.3f, nan, false},    {1, 0.3f, nan, false},    {1, nan, 500, false},
+                 {1, nan, 500, false},     {1, 1.4f, 500, false},    {2, 1.4f, 500, false},
+                 {1, 1.4f, 30'000, false}, {1, 1.4f, 22'000, false}, {1, 1.4f, 22'000, true},
+                 {0, 1.4f, -50, false},    {0, 1.4f, -50, true},     {1, 1.4f, inf, false},
+                 {1, 1.4f, 1e-40f, false}, {1, 1.4f, 1e-40f, false}, {0, -0.5f, 8'010, false}};
+  Biquad fast;
+  reference::Biquad plain;
+  int n = 0;
+  for (const auto& r : retunes) {
+    fast.lowPass = plain.lowPass = r.lowPass;
+    fast.damping = plain.damping = r.damping;
+    if (r.clear) {
+      fast.clear();
+      plain.clear();
+    } else {
+      fast.setFrequency(r.hz);
+      plain.setFrequency(r.hz);
+    }
+    const float got[5] = {fast.b0, fast.b1, fast.b2, fast.a1, fast.a2};
+    const float want[5] = {plain.b0, plain.b1, plain.b2, plain.a1, plain.a2};
+    for (int c = 0; c < 5; ++c) {
+      EXPECT_EQ(testing::floatBits(got[c]), testing::floatBits(want[c]))
+          << "retune " << n << " coefficient " << c;
+    }
+    ++n;
+  }
 }
 
 TEST(Biquad, HighPassAtZeroPassesInputUnchanged) {

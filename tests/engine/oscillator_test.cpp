@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -234,6 +235,32 @@ TEST(Oscillator, BlockNoiseEqualsSampleBySampleNoise) {
       EXPECT_EQ(bits(byBlock.noiseNext), bits(bySample.noiseNext));
       EXPECT_EQ(bits(byBlock.noiseSlope), bits(bySample.noiseSlope));
       EXPECT_EQ(bits(byBlock.noiseLastPhase), bits(bySample.noiseLastPhase));
+    }
+  }
+}
+
+// The amplitude ramp's held-level skip against the plain ramp (the reference
+// oscillator's amp = amp + amplitudeStep, times oscillatorGain in double): held
+// levels of every sign, a -0 start (whose first +0 step gives +0), -0 steps,
+// and non-finite starts and steps.
+TEST(Oscillator, HeldAmplitudeSkipEqualsThePlainRamp) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float start;
+    float step;
+  } ramps[] = {{0.5f, 0},      {0.5f, -0.0f}, {0, 0},      {0, -0.0f},      {-0.0f, 0},
+               {-0.0f, -0.0f}, {-0.25f, 0},   {1e-40f, 0}, {inf, 0},        {nan, 0},
+               {0.5f, nan},    {0.5f, 1e-3f}, {0, -1e-3f}, {-0.0f, 1e-45f}, {1, -inf}};
+  for (const auto& r : ramps) {
+    double scaled[64];
+    scaleAmplitude(r.start, r.step, scaled);
+    float amp = r.start;
+    for (int j = 0; j < 64; ++j, amp = amp + r.step) {
+      const double plain = oscillatorGain * amp;
+      ASSERT_TRUE(std::bit_cast<uint64_t>(scaled[j]) == std::bit_cast<uint64_t>(plain) ||
+                  (std::isnan(scaled[j]) && std::isnan(plain)))
+          << "start " << r.start << " step " << r.step << " sample " << j;
     }
   }
 }
