@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "reference/channel_mix.h"
+#include "reference/wavetables.h"
 #include "song/song_image_layout.h"
 #include "synth/numbers.h"
 #include "synth/wavetable_builder.h"
@@ -34,7 +35,7 @@ void Synth::applyAllParams(int channel) {
   Channel& ch = channels[channel];
   float* tables[tableCount];
   for (int k = 0; k < tableCount; ++k) tables[k] = ch.tables[k].data();
-  buildWavetables(tables, ch.tableLengths, ch.waveform, ch.harmonicWeights);
+  reference::buildWavetables(tables, ch.tableLengths, ch.waveform, ch.harmonicWeights);
 }
 
 void Synth::dispatchDueEvents() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -122,6 +123,55 @@ TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
       ASSERT_EQ(std::bit_cast<uint32_t>(x[j]), std::bit_cast<uint32_t>(expected))
           << "gain " << setting.gain << " drive " << setting.drive << " frame " << j;
     }
+  }
+}
+
+// The silent-channel skip against the plain form of a block without a sounding
+// voice: for every byte of each parameter the skip depends on (gain, drive,
+// mix, both cut-offs and dampings), the plain shaping of a +0 sum
+// (reference::shapeSample) gives the +0 the skip writes, and the plain filters
+// at rest (reference::Biquad with the channel's coefficients) turn it into +0
+// and stay at rest, which the skip leaves out. With state in a filter the skip
+// writes the +0 inputs and runs the filters.
+TEST_F(EngineChannel, SilentChannelSkipEqualsThePlainForm) {
+  const auto plainCopy = [](const Biquad& section) {
+    reference::Biquad plain;
+    plain.b0 = section.b0;
+    plain.b1 = section.b1;
+    plain.b2 = section.b2;
+    plain.a1 = section.a1;
+    plain.a2 = section.a2;
+    return plain;
+  };
+  const ParamId params[] = {ParamId::ChannelGain,    ParamId::DistortionDrive,
+                            ParamId::DistortionMix,  ParamId::LowpassCutoff,
+                            ParamId::LowpassDamping, ParamId::HighpassCutoff,
+                            ParamId::HighpassDamping};
+  auto batch = std::make_unique<VoiceFilterBatch<maxVoiceRows>>();
+  for (const ParamId param : params) {
+    for (int byte = 0; byte < 256; ++byte) {
+      synth->setParameter(0, static_cast<int>(param), static_cast<uint8_t>(byte));
+      SCOPED_TRACE(::testing::Message() << paramNames[static_cast<int>(param)] << " " << byte);
+      const float x =
+          reference::shapeSample(channel.gain, channel.drive, channel.distortionMix, 0.0f);
+      ASSERT_EQ(std::bit_cast<uint32_t>(x), 0u);
+      reference::Biquad low = plainCopy(channel.lowPassFilter);
+      reference::Biquad high = plainCopy(channel.highPassFilter);
+      for (int j = 0; j < blockFrames; ++j) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(high.processSample(low.processSample(x))), 0u);
+      }
+      for (float v : {low.x1, low.x2, low.y1, low.y2, high.x1, high.x2, high.y1, high.y2}) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(v), 0u);
+      }
+      float filterInput[blockFrames];
+      ASSERT_FALSE(channel.shapeFilterInput(*batch, 0, 0, filterInput));
+      channel.highPassFilter.y2 = 0.5f;  // a filter still ringing
+      std::fill_n(filterInput, blockFrames, 1.0f);
+      ASSERT_TRUE(channel.shapeFilterInput(*batch, 0, 0, filterInput));
+      for (float v : filterInput) ASSERT_EQ(std::bit_cast<uint32_t>(v), std::bit_cast<uint32_t>(x));
+      channel.highPassFilter.y2 = 0;
+    }
+    synth->setParameter(0, static_cast<int>(param), defaultParams[static_cast<int>(param)]);
   }
 }
 
