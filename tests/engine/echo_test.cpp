@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "reference/channel.h"
@@ -43,6 +44,9 @@ TEST(EchoBlock, EqualsThePlainEchoStepSampleBySample) {
       {"runaway feedback", 777, 0, 1.99f, 1.0f, 1e20f, 400, false},
       {"no feedback, goes quiet", 300, 0, 0.0f, 0.9f, 0.5f, 10, false},
       {"no feedback, silent from the start", 2'000, 0, 0.0f, 0.3f, 0.0f, 0, false},
+      {"feedback -0, goes quiet", 300, 0, -0.0f, -0.7f, 0.5f, 10, false},
+      {"no feedback, special values", 200, 0, 0.0f, 0.9f, 2.0f, 300, true},
+      {"no feedback, quiet, length 0", 0, 0, 0.0f, 1.0f, 0.5f, 5, false},
       {"special values", 129, 0, 0.95f, -1.0f, 2.0f, 150, true},
   };
   for (const EchoCase& c : cases) {
@@ -76,6 +80,33 @@ TEST(EchoBlock, EqualsThePlainEchoStepSampleBySample) {
     for (int32_t i = 0; i < byBlock->cleared; ++i) {
       ASSERT_EQ(floatBits(byBlock->buffer[i]), floatBits(bySample->buffer[i]))
           << c.name << ": line sample " << i;
+    }
+  }
+}
+
+// A quiet line without feedback meeting a block with an infinity and a NaN in
+// it: the silent-line skip must not take that block, since the plain line
+// writes NaN (infinity or NaN times 0) and gives it back a length later.
+TEST(EchoBlock, QuietLineMeetsNonFiniteInputAsThePlainLineDoes) {
+  for (const int32_t length : {0, 1, 40, 100}) {
+    auto byBlock = std::make_unique<EchoLine>();
+    byBlock->setLength(length);
+    auto bySample = std::make_unique<reference::DelayLine>();
+    bySample->length = length;
+    for (int block = 0; block < 20; ++block) {
+      float y[blockFrames] = {};
+      if (block == 10) {
+        y[5] = std::numeric_limits<float>::infinity();
+        y[9] = std::numeric_limits<float>::quiet_NaN();
+      }
+      const float* input = block == 10 ? y : nullptr;
+      float out[blockFrames];
+      echoBlock(*byBlock, 0.5f, input, out);
+      for (int j = 0; j < blockFrames; ++j) {
+        const float expected = reference::echoStep(*bySample, 0.5f, y[j]);
+        ASSERT_EQ(floatBits(out[j]), floatBits(expected))
+            << "length " << length << ": block " << block << " frame " << j;
+      }
     }
   }
 }
