@@ -14,9 +14,11 @@
 #     stage 1 runs (under the sanitizers each takes minutes); the player's,
 #     the streaming thread's, the SDL sound buffer's and the two-thread
 #     renderer's tests under ThreadSanitizer;
-#  3. the engine tests built for x86-64-v3 (AVX2 without AVX-512), whose fast
-#     engine meets the reference engine and the golden renders: with the native
-#     (AVX-512 here) and the baseline builds, every kernel path is checked;
+#  3. the engine tests built for x86-64-v3 (AVX2 without AVX-512), all of them:
+#     each kernel against its plain form, the fast engine against the reference
+#     engine, and the golden renders: with the native (AVX-512 here) and the
+#     baseline builds, every kernel path is checked. After each build's tests
+#     the kernel paths it exercised are printed (tickwave_kernel_paths);
 #  4. half a minute of each fuzzer (libFuzzer with ASan and UBSan): song
 #     images, song texts, the plugin's state, MIDI files and the plugin's MIDI
 #     stream.
@@ -38,6 +40,7 @@ scripts/check-engine-map.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=ON
 cmake --build build
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+build/tests/engine/tickwave_kernel_paths "release (-march=native)"
 
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan
@@ -46,14 +49,18 @@ cmake --build --preset asan-ubsan
 ctest --preset asan-ubsan --label-exclude e2e \
   --exclude-regex 'Host\.(PlaysFixtureSongs|PlaysFromTheSongsStart)|^Library\.install_package$' \
   --parallel "$jobs"
+build-asan/tests/engine/tickwave_kernel_paths "asan-ubsan (baseline x86-64)"
 
 cmake --preset x86-64-v3 >/dev/null
-cmake --build --preset x86-64-v3 --target tickwave_engine_tests
-ctest --preset x86-64-v3 --tests-regex 'ReferenceDiff|^GoldenRender\.' --parallel "$jobs"
+cmake --build --preset x86-64-v3
+ctest --preset x86-64-v3 --label-regex '^engine$' --parallel "$jobs"
+build-x86-64-v3/tests/engine/tickwave_kernel_paths "x86-64-v3"
 
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target tickwave_player_tests tickwave_engine_tests tickwave_compose_tests
+cmake --build --preset tsan --target tickwave_player_tests tickwave_engine_tests tickwave_compose_tests \
+  tickwave_kernel_paths
 ctest --preset tsan --tests-regex '^(SoundSetUp|StartPlayback|StreamThread|LoopingBuffer|PlayerTest|SdlSoundBuffer)\.|^RenderBlock\.TwoThreads|^SongWatcherTest\.SavesDuringASwitch'
+build-tsan/tests/engine/tickwave_kernel_paths "tsan (-march=native)"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

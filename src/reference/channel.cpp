@@ -12,8 +12,6 @@ namespace tickwave::reference {
 
 namespace {
 
-// Full scale of the soft clipper's input, in engine units.
-constexpr float clipScale = 0.00025f;
 // 10 output steps at the converter's scale of 10,000,000.
 constexpr float quietLevel = 1e-6f;
 // A feedback byte above 127 gives a gain above 1, and such an echo grows without
@@ -22,14 +20,22 @@ constexpr float quietLevel = 1e-6f;
 // no echo with a gain of 1 or less gets near it. A NaN passes through.
 constexpr float echoLimit = 1e30f;
 
-// Odd, continuous from -2/3 to 2/3: c - c^3 / 3 inside (-1, 1).
+}  // namespace
+
 float softClip(float c) {
   if (c >= 1) return 2.0f / 3.0f;
   if (c <= -1) return -2.0f / 3.0f;
   return toSingle(c - static_cast<double>(c) * c * c / 3);
 }
 
-// Feedback comb on the panned signal: out[n] = pan y[n] + g out[n - L].
+float shapeSample(float gain, float drive, float mix, float sum) {
+  const float s = toSingle(static_cast<double>(gain) * sum);
+  const float c = toSingle(static_cast<double>(drive) * s / clipScale);
+  // The dry signal at full level, the clipped one brought back to input scale.
+  return flushDenormal(
+      toSingle(s + static_cast<double>(softClip(c)) * static_cast<double>(clipScale) * mix));
+}
+
 float echoStep(DelayLine& line, float pan, float y) {
   const float d = line.buffer[line.position];
   const float panned = toSingle(static_cast<double>(pan) * y);
@@ -39,8 +45,6 @@ float echoStep(DelayLine& line, float pan, float y) {
   line.advance();
   return toSingle(static_cast<double>(pan) * y + d);
 }
-
-}  // namespace
 
 Channel::Channel() {
   noteVoice.fill(-1);
@@ -78,11 +82,7 @@ void Channel::render(EngineBlock& out, uint32_t& noiseState) {
   for (Voice& voice : voices) voice.render(voiceSum, noiseState);
   float y = 0;
   for (int i = 0; i < blockFrames; ++i) {
-    const float s = toSingle(static_cast<double>(gain) * voiceSum[i]);
-    const float c = toSingle(static_cast<double>(drive) * s / clipScale);
-    // The dry signal at full level, the clipped one brought back to input scale.
-    const float x = flushDenormal(toSingle(s + static_cast<double>(softClip(c)) *
-                                                   static_cast<double>(clipScale) * distortionMix));
+    const float x = shapeSample(gain, drive, distortionMix, voiceSum[i]);
     y = flushDenormal(highPassFilter.processSample(lowPassFilter.processSample(x)));
     out[2 * i] = echoStep(delayLeft, panLeft, y);
     out[2 * i + 1] = echoStep(delayRight, panRight, y);

@@ -16,6 +16,18 @@ namespace tickwave::reference {
 inline constexpr int voiceCount = 8;
 // Rendered while 0 or more: 5,513 quiet blocks (8 apart) take it below 0.
 inline constexpr int32_t activityReset = 44'100;
+// Full scale of the soft clipper's input, in engine units.
+inline constexpr float clipScale = 0.00025f;
+
+// Odd, continuous from -2/3 to 2/3: c - c^3 / 3 inside (-1, 1).
+float softClip(float c);
+// One sample of the voice sum through gain, soft clip and mix, flushed:
+//   s = gain * sum, c = drive * s / clipScale, x = s + softClip(c) * clipScale * mix.
+float shapeSample(float gain, float drive, float mix, float sum);
+// One side's echo, a feedback comb on the panned signal: out[n] = pan y[n] +
+// d[n], where the line takes (toSingle(pan y[n]) + d[n]) * feedback, clamped to
+// +-1e30 and flushed, and d[n] is what it wrote a length ago.
+float echoStep(DelayLine& line, float pan, float y);
 
 struct Channel {
   float distortionMix = 0.5f;  // weight of the soft-clipped signal

@@ -42,6 +42,14 @@ int chooseTable(const Oscillator& osc, float startFrequency) {
 
 }  // namespace
 
+float wrapPhase(float phase) {
+  return toSingle(std::fmod(static_cast<double>(phase), 1.0) + 2);
+}
+
+float wrapModulator(float x) {
+  return toSingle(std::fmod(static_cast<double>(x), double{sinePeriod}));
+}
+
 void Oscillator::render(float* scratch, float startFrequency, float frequencyStep,
                         float startAmplitude, float amplitudeStep, uint32_t& noiseState) {
   const int k = chooseTable(*this, startFrequency);
@@ -51,44 +59,43 @@ void Oscillator::render(float* scratch, float startFrequency, float frequencySte
   float inc = flushDenormal(toSingle(static_cast<double>(startFrequency) / sampleRate));
   const float incStep = flushDenormal(toSingle(static_cast<double>(frequencyStep) / sampleRate));
   float amp = startAmplitude;
-  const bool fm = fmDepth != 0;  // a NaN depth counts as FM on
-  // The modulator runs at fmRatio times the carrier's current frequency.
-  const double m = toSingle(static_cast<double>(fmRatio) * sinePeriod);
   for (int j = 0; j < blockFrames; ++j) {
-    if (fm) {
-      const float advanced = toSingle(fmPhase + m * inc);
-      fmPhase = toSingle(std::fmod(static_cast<double>(advanced), double{sinePeriod}));
-    }
     float s = table[static_cast<int32_t>(phase * length)];  // no interpolation
-    if (noiseOn) s = s + noiseSample(noiseState);
+    if (noiseOn) s = s + noiseSample(noiseState, phase);
     scratch[j] = scratch[j] + toSingle(0.00025 * amp * s);
-    if (fm) {
-      // The phase step swings with the modulator and goes backwards wherever its
-      // sine is below -1 / fmDepth.
-      const float sine = sineTable()[static_cast<int32_t>(fmPhase)];
-      phase = toSingle(phase + (1 + static_cast<double>(sine) * fmDepth) * inc);
-    } else {
-      phase = phase + inc;
-    }
+    advancePhase(inc);
     inc = inc + incStep;
     amp = amp + amplitudeStep;
-    // fmod keeps the sign: 2..3 moving forward, 1..2 after a backward step.
-    phase = toSingle(std::fmod(static_cast<double>(phase), 1.0) + 2);
   }
 }
 
-// A new value in [0, 1) each time the phase wraps or moves back; between draws
-// the noise extrapolates from the previous value by the phase itself (2 to 3).
-float Oscillator::noiseSample(uint32_t& noiseState) {
+void Oscillator::advancePhase(float inc) {
+  if (fmDepth != 0) {  // a NaN depth counts as FM on
+    // The modulator runs at fmRatio times the carrier's current frequency.
+    const double m = toSingle(static_cast<double>(fmRatio) * sinePeriod);
+    fmPhase = wrapModulator(toSingle(fmPhase + m * inc));
+    // The phase step swings with the modulator and goes backwards wherever its
+    // sine is below -1 / fmDepth.
+    const float sine = sineTable()[static_cast<int32_t>(fmPhase)];
+    phase = toSingle(phase + (1 + static_cast<double>(sine) * fmDepth) * inc);
+  } else {
+    phase = phase + inc;
+  }
+  phase = wrapPhase(phase);
+}
+
+// A new value in [0, 1) each time the read phase wraps or moves back; between
+// draws the noise extrapolates from the previous value by the phase itself (2 to 3).
+float Oscillator::noiseSample(uint32_t& noiseState, float readPhase) {
   if (!noiseOn) return 0;
-  if (noiseLastPhase >= phase) {
+  if (noiseLastPhase >= readPhase) {
     noisePrev = noiseNext;
     noiseState = noiseState * 16'807u;  // modulo 2^32
     noiseNext = static_cast<float>(noiseState & 0x7fffffu) / 8'388'608.0f;
     noiseSlope = noiseNext - noisePrev;
   }
-  noiseLastPhase = phase;
-  return toSingle(noisePrev + static_cast<double>(noiseSlope) * phase);
+  noiseLastPhase = readPhase;
+  return toSingle(noisePrev + static_cast<double>(noiseSlope) * readPhase);
 }
 
 }  // namespace tickwave::reference

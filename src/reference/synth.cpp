@@ -1,6 +1,8 @@
 // The engine in its plain form: construction, loading, event dispatch and the block renderer.
 #include "reference/synth.h"
 
+#include "reference/channel_mix.h"
+#include "reference/wavetables.h"
 #include "song/song_image_reader.h"
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
@@ -27,7 +29,7 @@ void Synth::applyAllParams(int channel) {
   Channel& ch = channels[channel];
   float* tables[tableCount];
   for (int k = 0; k < tableCount; ++k) tables[k] = ch.tables[k].data();
-  buildWavetables(tables, ch.tableLengths, ch.waveform, ch.harmonicWeights);
+  reference::buildWavetables(tables, ch.tableLengths, ch.waveform, ch.harmonicWeights);
 }
 
 void Synth::dispatchDueEvents() {
@@ -61,11 +63,8 @@ const float* Synth::renderBlock() {
     if (channels[c].activityCountdown < 0) continue;  // dormant: adds nothing
     channels[c].render(out, noiseState);
     if ((heardChannels >> c & 1) == 0) continue;
-    for (int i = 0; i < 2 * blockFrames; ++i) {
-      const float v = flushDenormal(out[i]);
-      reverbBus[i] = toSingle(static_cast<double>(reverbSend[c]) * v + reverbBus[i]);
-      master[i] = master[i] + v;
-    }
+    for (int i = 0; i < 2 * blockFrames; ++i)
+      mixSample(out[i], reverbSend[c], reverbBus[i], master[i]);
   }
   // Left and right reverberators, one sample each per frame.
   for (int i = 0; i < 2 * blockFrames; ++i) {

@@ -12,8 +12,11 @@ namespace tickwave {
 
 void Biquad::setFrequency(float hz) {
   frequency = hz;
-  // The coefficients depend only on the frequency, the damping and the type.
-  if (hz == designedFrequency && damping == designedDamping && lowPass == designedLowPass) return;
+  if (designMemoHolds(hz)) return;
+  design(hz);
+}
+
+void Biquad::design(float hz) {
   designedFrequency = hz;
   designedDamping = damping;
   designedLowPass = lowPass;
@@ -42,17 +45,6 @@ void Biquad::setFrequency(float hz) {
   b2 = flushDenormal(b2);
   a1 = flushDenormal(a1);
   a2 = flushDenormal(a2);
-}
-
-float Biquad::processSample(float x) {
-  const float s = toSingle(static_cast<double>(b0) * x + static_cast<double>(b1) * x1 +
-                           static_cast<double>(b2) * x2);
-  const float y = toSingle(s - (static_cast<double>(a1) * y1 + static_cast<double>(a2) * y2));
-  y2 = flushDenormal(y1);
-  y1 = flushDenormal(y);
-  x2 = flushDenormal(x1);
-  x1 = flushDenormal(x);
-  return y;  // not flushed: the caller decides
 }
 
 void Biquad::clear() {

@@ -1,4 +1,5 @@
-// Second-order recursive filter section, low-pass or high-pass.
+// Second-order recursive filter section, low-pass or high-pass: its design and
+// state, and its fast form, sections side by side in vector lanes.
 #pragma once
 
 #include <cmath>
@@ -37,14 +38,24 @@ struct Biquad {
   float y1 = 0;
   float y2 = 0;
   // The frequency, damping and type the coefficients were last designed for
-  // (NaN: none), so a section retuned to the same frequency keeps them.
+  // (NaN: none), for the design memo.
   float designedFrequency = std::numeric_limits<float>::quiet_NaN();
   float designedDamping = std::numeric_limits<float>::quiet_NaN();
   uint8_t designedLowPass = 0;
 
-  // Stores the frequency and recomputes the coefficients; the state stays.
+  // Stores the frequency and designs the coefficients for it (through the
+  // design memo); the state stays.
   void setFrequency(float hz);
-  float processSample(float x);
+  // The plain design, as reference::Biquad::setFrequency: the bilinear
+  // low-pass or high-pass coefficients for hz, the damping and the type.
+  void design(float hz);
+  // Shortcut, the design memo: the coefficients depend only on the frequency,
+  // the damping and the type, so a section retuned to the frequency, damping
+  // and type of its last design keeps its coefficients (voice filters are
+  // retuned every block, mostly to the same frequency). A NaN never matches.
+  bool designMemoHolds(float hz) const {
+    return hz == designedFrequency && damping == designedDamping && lowPass == designedLowPass;
+  }
   // True when all four state values are 0: a silent input then gives exactly 0
   // out and leaves the state at 0, so the step can be skipped.
   bool atRest() const { return x1 == 0 && x2 == 0 && y1 == 0 && y2 == 0; }
@@ -53,7 +64,8 @@ struct Biquad {
 };
 
 // Several sections side by side, one per lane, so their feedback loops overlap:
-// each lane steps exactly as Biquad::processSample does for its own section.
+// each lane steps exactly as the plain form, reference::Biquad::processSample,
+// does for its own section.
 // Unused lanes keep zero coefficients and state and give 0.
 //
 // The state is held widened to double, each value converted once. Every state

@@ -78,22 +78,19 @@ void Channel::finishVoices(RenderScratch& scratch) {
 
 bool Channel::shapeFilterInput(const VoiceFilterBatch<maxVoiceRows>& batch, int firstRow, int count,
                                float* x) {
-  // With every voice idle the voice sum is 0, gain and soft clip give exactly 0,
-  // and filters at rest keep giving 0: only the echo has anything to do. Most
-  // channels spend long stretches like this.
-  if (count == 0 && lowPassFilter.atRest() && highPassFilter.atRest()) return false;
-  if (count == 0) {
-    // A silent sum stays +-0 through the (finite) gain and the soft clip, and
-    // flushing gives +0: only the ringing filters have anything to do.
-    std::fill_n(x, blockFrames, 0.0f);
-    return true;
-  }
+  if (count == 0) return silentChannelSkip(x);
   // The voices are summed in voice order.
   voiceSum.fill(0);
   for (int k = firstRow; k < firstRow + count; ++k) {
     for (int j = 0; j < blockFrames; ++j) voiceSum[j] = voiceSum[j] + batch.wet[k][j];
   }
   shapeBlock(gain, drive, distortionMix, voiceSum.data(), x);
+  return true;
+}
+
+bool Channel::silentChannelSkip(float* x) const {
+  if (lowPassFilter.atRest() && highPassFilter.atRest()) return false;
+  std::fill_n(x, blockFrames, 0.0f);
   return true;
 }
 

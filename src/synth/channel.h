@@ -61,6 +61,13 @@ struct Channel {
   //    are at rest: the filters then give 0 and are skipped.
   bool shapeFilterInput(const VoiceFilterBatch<maxVoiceRows>& batch, int firstRow, int count,
                         float* x);
+  // Shortcut, the silent-channel skip, for a block without a sounding voice:
+  // the voice sum is +0, and through the gain (finite), the soft clip and the
+  // flush it stays +0, so x is +0 without the shaping. Filters at rest (all
+  // their state 0) give exactly +0 for it and stay at rest, so they are
+  // skipped too (false): only the echo has anything to do. Most channels spend
+  // long stretches like this.
+  bool silentChannelSkip(float* x) const;
   // 3. Pans and echoes the filtered block y (flushed; nullptr for silence) into
   //    out and counts down towards dormancy.
   void finish(const float* y, float* out);

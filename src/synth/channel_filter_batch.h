@@ -8,9 +8,10 @@
 namespace tickwave {
 
 // Row k of output is input[k] through lowPass[k] and then highPass[k], one
-// sample at a time, flushed: y = flushDenormal(highPass.processSample(
-// lowPass.processSample(x))) for inputs that are already flushed. count is 1 to
-// 16; each section's state moves on as processSample moves it.
+// sample at a time, flushed: in the plain form (reference::Biquad),
+// y = flushDenormal(highPass.processSample(lowPass.processSample(x))) for inputs
+// that are already flushed. count is 1 to 16; each section's state moves on as
+// processSample moves it.
 void filterChannelBatch(Biquad* const* lowPass, Biquad* const* highPass, int count,
                         const float* const* input, float (*output)[blockFrames]);
 

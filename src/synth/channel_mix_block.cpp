@@ -1,4 +1,4 @@
-// A channel's share of the mix over a block: the fast form of mixSample.
+// A channel's share of the mix over a block: the fast form of reference::mixSample.
 #include "synth/channel_mix_block.h"
 
 #include <cstring>

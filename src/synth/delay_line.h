@@ -60,24 +60,6 @@ struct DelayLine {
     const int32_t wrap = length > 1 ? length : 1;
     position = position >= wrap ? (steps - 1) % wrap : (position + steps) % wrap;
   }
-
-  float combStep(float in) {
-    const float out = buffer[position];
-    filterStore = flushDenormal(
-        toSingle(static_cast<double>(filterStore) * dampOld + static_cast<double>(out) * dampNew));
-    buffer[position] = flushDenormal(toSingle(static_cast<double>(filterStore) * feedback + in));
-    advance();
-    return out;
-  }
-
-  float allpassStep(float in) {
-    const float a = flushDenormal(in);
-    const float r = buffer[position];
-    const float result = r - a;
-    buffer[position] = flushDenormal(toSingle(a + static_cast<double>(r) * feedback));
-    advance();
-    return result;
-  }
 };
 
 }  // namespace tickwave

@@ -1,4 +1,4 @@
-// A channel's echo, one side, one sample at a time: a feedback comb on the panned signal.
+// A channel's echo line and its clamp: a feedback comb on the panned signal.
 #pragma once
 
 #include "synth/delay_line.h"
@@ -19,9 +19,5 @@ inline double clampEcho(double fed) {
   const double low = fed < -echoLimit ? -echoLimit : fed;
   return echoLimit < low ? echoLimit : low;
 }
-
-// out[n] = pan * y[n] + d[n], and the line takes (toSingle(pan * y[n]) + d[n]) *
-// feedback, clamped and flushed, where d[n] is what it wrote a length ago.
-float echoStep(EchoLine& line, float pan, float y);
 
 }  // namespace tickwave

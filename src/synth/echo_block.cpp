@@ -1,4 +1,4 @@
-// A channel's echo, one side, over a block: the fast form of echoStep.
+// A channel's echo, one side, over a block: the fast form of reference::echoStep.
 #include "synth/echo_block.h"
 
 #include <algorithm>
@@ -15,7 +15,21 @@ namespace tickwave {
 
 namespace {
 
-// echoStep over count samples from the line's position on, which must not
+// One sample of the echo, for lines that read back within the block what it
+// wrote: the plain step, with the count of quiet writes the silent-line skip
+// reads.
+float echoSample(EchoLine& line, float pan, float y) {
+  const float d = line.buffer[line.position];
+  const float panned = toSingle(static_cast<double>(pan) * y);
+  const double fed = (static_cast<double>(panned) + d) * line.feedback;
+  const float written = flushDenormal(toSingle(clampEcho(fed)));
+  line.buffer[line.position] = written;
+  line.quietWrites = written == 0 ? line.quietWrites + 1 : 0;
+  line.advance();
+  return toSingle(static_cast<double>(pan) * y + d);
+}
+
+// The echo over count samples from the line's position on, which must not
 // reach its length: no sample written here is read here, so the samples are
 // independent and run eight at a time in explicit lanes (the compiler leaves
 // the plain loop unvectorised), the last few one at a time.
@@ -65,31 +79,38 @@ bool allFinite(const float* y) {
   return nonFinite == 0;
 }
 
+// Shortcut, the silent-line skip: a line without feedback whose last length
+// of writes were all 0 holds only +0 and stays so while its input is finite:
+// it reads +0, and writes (x + 0) * 0 flushed, which is +0 again (flushing
+// turns -0 into +0, so the line never holds a -0). Then out = pan * y + 0 and
+// only the position moves. Channels without an echo spend all their time here.
+// False, with nothing done, where the skip does not hold.
+bool echoSilentLineSkip(EchoLine& line, float pan, const float* y, float* out) {
+  if (line.feedback != 0 || line.quietWrites < std::max(line.length, 1) || !allFinite(y)) {
+    return false;
+  }
+  using L = Lanes<8>;
+  const double widePan = pan;
+  for (int i = 0; i < blockFrames; i += L::width) {
+    L::Floats in;
+    std::memcpy(&in, y + i, sizeof in);
+    const L::Floats heard = TICKWAVE_NARROW(widePan * TICKWAVE_WIDEN(in, L) + 0.0, L);
+    std::memcpy(out + i, &heard, sizeof heard);
+  }
+  line.advanceBy(blockFrames);
+  line.quietWrites += blockFrames;
+  return true;
+}
+
 }  // namespace
 
 void echoBlock(EchoLine& line, float pan, const float* y, float* out) {
   static constexpr float silence[blockFrames] = {};
   if (y == nullptr) y = silence;
-  // A silent line without feedback stays silent while its input is finite: it
-  // reads +0, and writes (x + 0) * 0 flushed, which is +0 again (flushing turns
-  // -0 into +0, so the line never holds a -0). Channels without an echo spend
-  // all their time here; only the position moves.
-  if (line.feedback == 0 && line.quietWrites >= std::max(line.length, 1) && allFinite(y)) {
-    using L = Lanes<8>;
-    const double widePan = pan;
-    for (int i = 0; i < blockFrames; i += L::width) {
-      L::Floats in;
-      std::memcpy(&in, y + i, sizeof in);
-      const L::Floats heard = TICKWAVE_NARROW(widePan * TICKWAVE_WIDEN(in, L) + 0.0, L);
-      std::memcpy(out + i, &heard, sizeof heard);
-    }
-    line.advanceBy(blockFrames);
-    line.quietWrites += blockFrames;
-    return;
-  }
+  if (echoSilentLineSkip(line, pan, y, out)) return;
   if (line.position >= line.length || line.length < blockFrames) {
     // Short lines read back samples written in the same block.
-    for (int i = 0; i < blockFrames; ++i) out[i] = echoStep(line, pan, y[i]);
+    for (int i = 0; i < blockFrames; ++i) out[i] = echoSample(line, pan, y[i]);
     return;
   }
   for (int done = 0; done < blockFrames;) {

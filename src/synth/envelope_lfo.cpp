@@ -53,18 +53,27 @@ float EnvelopeLfo::stepRamp(FloatMemo& sines) {
   } else {
     advance = true;
   }
-  // Most envelopes run without an LFO (depth +0). The sine is then skipped where
-  // its value cannot show: (sin + 1) * 0.5 * +0 is +0 exactly, and sin * +0 is a
-  // zero, which leaves a nonzero level and +0 unchanged. Only a level of -0
-  // takes the sign of the sine, and then it is computed.
-  const bool noLfo = lfoDepth == 0 && !std::signbit(lfoDepth) && std::isfinite(lfoPhase);
+  float skipped;
+  if (lfoSineSkip(skipped)) return skipped;
+  const double sine = sines(lfoPhase);
   if (unipolar) {
-    const double wave = noLfo ? 0.0 : (sines(lfoPhase) + 1) * 0.5 * lfoDepth;
-    return toSingle((wave + level) * scale);
+    // ((sin + 1) * 0.5 * depth + level) * scale: the LFO within 0..depth, scaled.
+    return toSingle(((sine + 1) * 0.5 * lfoDepth + level) * scale);
+  }
+  // sin * depth + level * scale: the LFO swings +-depth and is not scaled.
+  return toSingle(sine * lfoDepth + static_cast<double>(level) * scale);
+}
+
+bool EnvelopeLfo::lfoSineSkip(float& output) const {
+  if (lfoDepth != 0 || std::signbit(lfoDepth) || !std::isfinite(lfoPhase)) return false;
+  if (unipolar) {
+    output = toSingle((0.0 + level) * scale);
+    return true;
   }
   const double held = static_cast<double>(level) * scale;
-  if (noLfo && (held != 0 || !std::signbit(held))) return toSingle(held);
-  return toSingle(sines(lfoPhase) * lfoDepth + held);
+  if (held == 0 && std::signbit(held)) return false;
+  output = toSingle(held);
+  return true;
 }
 
 float EnvelopeLfo::step(FloatMemo& sines) {

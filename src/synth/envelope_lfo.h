@@ -56,6 +56,13 @@ struct EnvelopeLfo {
 
  private:
   float stageRate(float time);
+  // Shortcut, the no-LFO skip: most envelopes run without an LFO (depth +0),
+  // and the sine is then skipped where its value cannot show: (sin + 1) * 0.5
+  // * +0 is +0 exactly, and sin * +0 is a zero, which leaves a nonzero level
+  // and +0 unchanged. Only a level * scale of -0 takes the sign of the sine,
+  // and then it is computed (as it is for a phase that is not finite, whose
+  // sine is NaN). True, with the output, where the skip holds.
+  bool lfoSineSkip(float& output) const;
 };
 
 }  // namespace tickwave

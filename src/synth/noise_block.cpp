@@ -1,4 +1,4 @@
-// The noise of an oscillator over a block: the fast form of noiseSample.
+// An oscillator's noise over a block: the fast form of reference::Oscillator::noiseSample.
 #include <array>
 #include <bit>
 #include <cstring>

@@ -1,10 +1,12 @@
 // Wavetable oscillator with frequency and amplitude ramps, FM and stepped noise.
 #include "synth/oscillator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
+#include "synth/phase_wrap.h"
 
 namespace tickwave {
 
@@ -22,30 +24,6 @@ const float* sharedSineTable() {
   return table;
 }
 
-namespace {
-
-// fmod(phase, 1) + 2, rounded to single precision. fmod(x, 1) is exactly
-// x - trunc(x) for every float x (up to the sign of a zero result, which the
-// added 2 removes), so the result is x + (2 - trunc(x)) rounded once: for a
-// phase in 2..4, the phase itself or the phase less one, both exact.
-float wrapPhase(float phase) {
-  if (phase >= 2 && phase < 3) return phase;
-  if (phase >= 3 && phase < 4) return phase - 1;
-  const double x = phase;
-  return toSingle(x - std::trunc(x) + 2);
-}
-
-// fmod(x, 655,360) for the modulator phase: below one period it is x, below two
-// it is x less one period, exactly (the operands are within a factor of two).
-float wrapModulator(float x) {
-  constexpr float period = sinePeriod;
-  if (x >= 0 && x < period) return x;
-  if (x >= period && x < 2 * period) return x - period;
-  return toSingle(std::fmod(static_cast<double>(x), period));
-}
-
-}  // namespace
-
 void advanceOscillatorRow(OscillatorBatch& batch, int row, const float* sineTable) {
   Oscillator& osc = *batch.oscillator[row];
   float* readPhase = batch.readPhase[row];
@@ -61,7 +39,7 @@ void advanceOscillatorRow(OscillatorBatch& batch, int row, const float* sineTabl
     if (fm) {
       // The modulator steers the phase step, which goes backwards wherever the
       // modulator sine is below -1 / fmDepth.
-      osc.fmPhase = wrapModulator(toSingle(osc.fmPhase + m * inc));
+      osc.fmPhase = wrapModulatorShortcut(toSingle(osc.fmPhase + m * inc));
       const float modulator = sineTable[static_cast<int32_t>(osc.fmPhase)];
       next = toSingle(osc.phase + (1 + modulator * depth) * inc);
     } else {
@@ -69,24 +47,8 @@ void advanceOscillatorRow(OscillatorBatch& batch, int row, const float* sineTabl
     }
     inc = inc + incStep;
     // fmod keeps the sign, so the phase stays in 2..3 moving forward.
-    osc.phase = wrapPhase(next);
+    osc.phase = wrapPhaseShortcut(next);
   }
-}
-
-float Oscillator::noiseSample(RenderScratch& scratch, float readPhase) {
-  if (!noiseOn) return 0;
-  // A phase that wrapped or moved back draws the next value.
-  if (noiseLastPhase >= readPhase) {
-    noisePrev = noiseNext;
-    scratch.noiseState = scratch.noiseState * noiseMultiplier;
-    // The low 23 bits as a fraction: a value in [0, 1) with 2^23 steps.
-    const float v = static_cast<float>(scratch.noiseState & 0x7fffffu) / 8'388'608.0f;
-    noiseNext = v;
-    noiseSlope = v - noisePrev;
-  }
-  noiseLastPhase = readPhase;
-  // Extrapolated by the stored phase itself (2 to 3 while moving forward).
-  return toSingle(noisePrev + static_cast<double>(noiseSlope) * readPhase);
 }
 
 void Oscillator::addSamples(const OscillatorBatch& batch, int row, const double* scaledAmplitude,
@@ -103,15 +65,25 @@ void Oscillator::addSamples(const OscillatorBatch& batch, int row, const double*
   for (int j = 0; j < blockFrames; ++j) sum[j] = sum[j] + toSingle(scaledAmplitude[j] * s[j]);
 }
 
+namespace {
+
+// Shortcut, the held-amplitude skip: a ramp with no step (+0 or -0) from a
+// start without its sign bit set stays at start, since start + 0 is start, so
+// every value is the same and needs no chain of additions. (From -0 the first
+// addition of +0 gives +0, so -0 takes the plain ramp.)
+bool heldAmplitudeSkip(float start, float step, double* scaled) {
+  if (step != 0 || std::signbit(start)) return false;
+  std::fill_n(scaled, blockFrames, oscillatorGain * start);
+  return true;
+}
+
+}  // namespace
+
 void scaleAmplitude(float start, float step, double* scaled) {
+  if (heldAmplitudeSkip(start, step, scaled)) return;
   // The amplitude ramps in single precision; oscillatorGain * amplitude is the
   // first product of each sample's oscillatorGain * amplitude * s, formed in
   // double.
-  if (step == 0 && !std::signbit(start)) {
-    // start + 0 is start: a held level needs no chain of additions.
-    std::fill_n(scaled, blockFrames, oscillatorGain * start);
-    return;
-  }
   float a = start;
   for (int j = 0; j < blockFrames; ++j, a = a + step) scaled[j] = oscillatorGain * a;
 }

@@ -24,9 +24,6 @@ struct Oscillator {
   float noiseLastPhase = 0;
   float noiseSlope = 0;
 
-  // One noise value at the given read phase; draws a new value when the phase
-  // has wrapped or moved back since the previous call.
-  float noiseSample(RenderScratch& scratch, float readPhase);
   // After batch.advance: reads this oscillator's table (and noise) at its row's
   // 64 phases and adds each sample, times scaledAmplitude[j], into sum.
   void addSamples(const OscillatorBatch& batch, int lane, const double* scaledAmplitude,
@@ -37,18 +34,17 @@ struct Oscillator {
   int32_t noiseDraws(const float* readPhase) const;
 
  private:
-  // Adds noiseSample at each of the 64 read phases to s, exactly as 64 calls
-  // would, all at once (noise_block.cpp).
+  // Adds the noise at each of the 64 read phases to s, exactly as 64 calls of
+  // reference::Oscillator::noiseSample would, all at once (noise_block.cpp).
   void addNoise(RenderScratch& scratch, const float* readPhase, float* s);
 };
 
-// One row of the batch advanced through the block exactly as defined, one
-// sample at a time, whatever its values: each sample's read phase recorded,
-// the FM modulator stepped and wrapped into one sine period, the phase stepped
-// by the increment (times 1 + modulator * fmDepth with FM on) and wrapped into
-// 2..3 as fmod(phase, 1) + 2; the increment ramps by its step per sample.
-// OscillatorBatch::advance runs the ordinary rows side by side and every other
-// row through this.
+// One row of the batch advanced through the block one sample at a time,
+// whatever its values, for the rows OscillatorBatch::advance cannot run side by
+// side: each sample's read phase recorded, then the step of the plain form,
+// reference::Oscillator::advancePhase (the modulator and the phase stepped and
+// wrapped, here by the wrap shortcuts of phase_wrap.h), the increment ramped by
+// its step per sample.
 void advanceOscillatorRow(OscillatorBatch& batch, int row, const float* sineTable);
 
 // Engine units per unit of amplitude times table value (a double: the product

@@ -1,5 +1,5 @@
-// The oscillators of a block advanced side by side: the fast form of
-// advanceOscillatorRow for rows whose block is ordinary.
+// The oscillators of a block advanced side by side: the fast form of the plain
+// phase step (reference::Oscillator::advancePhase) for rows whose block is ordinary.
 #include "synth/oscillator_batch.h"
 
 #include <algorithm>

@@ -34,13 +34,4 @@ void Reverb::tune() {
   }
 }
 
-float Reverb::process(float input) {
-  const float in = flushDenormal(toSingle(input * reverbInputGain));
-  float sum = 0;
-  for (Line& comb : combs) sum = sum + comb.combStep(in);
-  float v = sum;
-  for (Line& allpass : allpasses) v = allpass.allpassStep(v);
-  return flushDenormal(v);
-}
-
 }  // namespace tickwave

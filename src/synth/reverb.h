@@ -1,4 +1,4 @@
-// Mono reverberator: eight damped feedback combs in parallel, four allpasses in series.
+// Mono reverberator's state: eight damped feedback combs in parallel, four allpasses in series.
 #pragma once
 
 #include <array>
@@ -21,8 +21,6 @@ struct Reverb {
 
   Reverb() { tune(); }
   void tune();
-  // One frame: the reverberated input.
-  float process(float input);
 };
 
 }  // namespace tickwave

@@ -1,4 +1,4 @@
-// The two reverberators over a block: the fast form of Reverb::process.
+// The two reverberators over a block: the fast form of reference::Reverb::process.
 #include "synth/reverb_block.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The two reverberators over a block: the fast form of Reverb::process.
+// The two reverberators over a block: the fast form of reference::Reverb::process.
 #pragma once
 
 #include <array>

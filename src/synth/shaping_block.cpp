@@ -1,4 +1,4 @@
-// A channel's gain and soft clip over a block: the fast form of shapeSample.
+// A channel's gain and soft clip over a block: the fast form of reference::shapeSample.
 #include "synth/shaping_block.h"
 
 #include <cstring>

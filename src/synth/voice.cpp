@@ -79,8 +79,7 @@ bool Voice::startBlock(RenderScratch& scratch) {
     const float f0 = lastFrequency[i];
     const float m = pitchMods[i].stepRamp(scratch.lfoSines);
     const float pitch = toSingle(note + static_cast<double>(unisonOffset(i)) + m);
-    // A held pitch (no vibrato, no ramp) keeps its frequency.
-    const float f = pitch == lastPitch[i] ? f0 : toSingle(scratch.noteFrequencies(pitch));
+    const float f = pitchFrequencyMemo(pitch, lastPitch[i], f0, scratch.noteFrequencies);
     lastPitch[i] = pitch;
     lastFrequency[i] = f;
     batch.add(oscillators[i], f0, toSingle((static_cast<double>(f) - f0) * perFrame));

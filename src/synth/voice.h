@@ -6,11 +6,23 @@
 
 #include "synth/biquad.h"
 #include "synth/envelope_lfo.h"
+#include "synth/float_memo.h"
+#include "synth/numbers.h"
 #include "synth/oscillator.h"
 
 namespace tickwave {
 
 inline constexpr int gateSteps = 32;
+
+// Shortcut, the held-pitch memo: an oscillator whose pitch is the one its last
+// frequency was computed for (no vibrato, no ramp, no change of spread) keeps
+// that frequency without the exponential. The frequency,
+// toSingle(noteFrequency(pitch)), depends on the pitch alone, and +0 and -0,
+// which compare equal, give the same one; a NaN never matches.
+inline float pitchFrequencyMemo(float pitch, float lastPitch, float lastFrequency,
+                                FloatMemo& frequencies) {
+  return pitch == lastPitch ? lastFrequency : toSingle(frequencies(pitch));
+}
 
 struct Voice {
   std::array<Oscillator, maxUnison> oscillators;

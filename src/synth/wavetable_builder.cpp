@@ -7,6 +7,19 @@
 
 namespace tickwave {
 
+namespace {
+
+// Shortcut, the zero-weight skip: a harmonic of weight +0 or -0 adds a signed
+// zero (every basic shape value is finite) to a sum that is unchanged by it
+// but for the sign of a zero, which the final flush turns into +0 anyway, so
+// the harmonic is left out without changing a bit. Most instruments use one or
+// two harmonics. The plain form is reference::buildWavetables.
+bool zeroWeightSkip(float weight) {
+  return weight == 0;
+}
+
+}  // namespace
+
 void buildWavetables(float* const tables[16], const int32_t lengths[16], Waveform waveform,
                      const float weights[4]) {
   const bool hasShape = waveform >= Waveform::Sine && waveform <= Waveform::Pulse;
@@ -16,9 +29,7 @@ void buildWavetables(float* const tables[16], const int32_t lengths[16], Wavefor
     for (int32_t i = 0; i < 4 * lengths[k]; ++i) {
       float t = 0;
       for (int h = 0; h < shapeHarmonics && hasShape; ++h) {
-        // A zero weight adds a signed zero to a sum that the final flush turns
-        // into +0 anyway, so the harmonic is skipped without changing a bit.
-        if (weights[h] == 0) continue;
+        if (zeroWeightSkip(weights[h])) continue;
         const float g = basicShapes[static_cast<int>(waveform)][h][offset + i];
         t = toSingle(t + static_cast<double>(weights[h]) * 0.125 * g);
       }

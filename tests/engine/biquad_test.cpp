@@ -1,5 +1,5 @@
-// Biquad coefficients against reference values, its state handling, and its
-// sections side by side in lanes.
+// Biquad coefficients against known values, the plain section's state handling,
+// and sections side by side in lanes against the plain section.
 #include "synth/biquad.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+
+#include "reference/biquad.h"
+#include "support/test_signal.h"
 
 namespace tickwave {
 namespace {
@@ -32,7 +36,7 @@ TEST(Biquad, CoefficientsMatchReferenceTable) {
     f.lowPass = c.lowPass;
     f.damping = c.damping;
     f.setFrequency(c.frequency);
-    SCOPED_TRACE(testing::Message() << (c.lowPass ? "low-pass " : "high-pass ") << c.frequency);
+    SCOPED_TRACE(::testing::Message() << (c.lowPass ? "low-pass " : "high-pass ") << c.frequency);
     EXPECT_NEAR(f.b0, c.b0, 1e-5);
     EXPECT_NEAR(f.b1, c.b1, 1e-5);
     EXPECT_NEAR(f.b2, c.b2, 1e-5);
@@ -76,8 +80,51 @@ TEST(Biquad, RetuningDesignsAgainWhateverChanged) {
   EXPECT_EQ(coefficients(f), designed(false, 0.3f, 2'000));
 }
 
+// The design memo against the plain design (reference::Biquad::setFrequency)
+// after every retune of a sequence that repeats a frequency, changes the
+// damping or the type under the same frequency, gives -0 after +0, repeats a
+// NaN frequency and a NaN damping, clears, and goes out of range.
+TEST(BiquadDesignMemo, EqualsThePlainDesignAfterEveryRetune) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    uint8_t lowPass;
+    float damping;
+    float hz;
+    bool clear;
+  } retunes[] = {{1, 1.4f, 1'000, false},  {1, 1.4f, 1'000, false},  {1, 0.3f, 1'000, false},
+                 {1, 0.3f, 1'000, false},  {0, 0.3f, 1'000, false},  {0, 0.3f, 0, false},
+                 {0, 0.3f, -0.0f, false},  {1, 0.3f, -0.0f, false},  {1, 0.3f, 0, false},
+                 {1, 0.3f, nan, false},    {1, 0.3f, nan, false},    {1, nan, 500, false},
+                 {1, nan, 500, false},     {1, 1.4f, 500, false},    {2, 1.4f, 500, false},
+                 {1, 1.4f, 30'000, false}, {1, 1.4f, 22'000, false}, {1, 1.4f, 22'000, true},
+                 {0, 1.4f, -50, false},    {0, 1.4f, -50, true},     {1, 1.4f, inf, false},
+                 {1, 1.4f, 1e-40f, false}, {1, 1.4f, 1e-40f, false}, {0, -0.5f, 8'010, false}};
+  Biquad fast;
+  reference::Biquad plain;
+  int n = 0;
+  for (const auto& r : retunes) {
+    fast.lowPass = plain.lowPass = r.lowPass;
+    fast.damping = plain.damping = r.damping;
+    if (r.clear) {
+      fast.clear();
+      plain.clear();
+    } else {
+      fast.setFrequency(r.hz);
+      plain.setFrequency(r.hz);
+    }
+    const float got[5] = {fast.b0, fast.b1, fast.b2, fast.a1, fast.a2};
+    const float want[5] = {plain.b0, plain.b1, plain.b2, plain.a1, plain.a2};
+    for (int c = 0; c < 5; ++c) {
+      EXPECT_EQ(testing::floatBits(got[c]), testing::floatBits(want[c]))
+          << "retune " << n << " coefficient " << c;
+    }
+    ++n;
+  }
+}
+
 TEST(Biquad, HighPassAtZeroPassesInputUnchanged) {
-  Biquad f;
+  reference::Biquad f;
   f.lowPass = 0;
   f.setFrequency(0);
   // Dyadic inputs keep every sum exact, so the identity shows to the bit.
@@ -88,8 +135,11 @@ TEST(Biquad, HighPassAtZeroPassesInputUnchanged) {
 TEST(Biquad, RetuningKeepsStateAndDampingNeedsARetune) {
   Biquad f;
   f.setFrequency(1000);
-  for (int i = 0; i < 10; ++i) f.processSample(0.3f);
-  const float x1 = f.x1, x2 = f.x2, y1 = f.y1, y2 = f.y2;
+  const float x1 = 0.3f, x2 = -0.25f, y1 = 0.125f, y2 = 0.75f;
+  f.x1 = x1;
+  f.x2 = x2;
+  f.y1 = y1;
+  f.y2 = y2;
   const float b0 = f.b0;
   f.setFrequency(2000);
   EXPECT_EQ(f.x1, x1);
@@ -105,7 +155,7 @@ TEST(Biquad, RetuningKeepsStateAndDampingNeedsARetune) {
 }
 
 TEST(Biquad, StateNeverHoldsASubnormal) {
-  Biquad f;
+  reference::Biquad f;
   f.setFrequency(500);
   f.processSample(1e-30f);
   for (int i = 0; i < 20'000; ++i) {
@@ -125,7 +175,7 @@ TEST(Biquad, OutOfRangeFrequenciesStayStable) {
   const Case cases[] = {{true, -50},     {true, 0},       {false, -10},
                         {false, 25'000}, {false, 32'010}, {true, 40'000}};
   for (const Case& c : cases) {
-    Biquad f;
+    reference::Biquad f;
     f.lowPass = c.lowPass;
     f.setFrequency(c.hz);
     EXPECT_EQ(f.frequency, c.hz);
@@ -139,7 +189,8 @@ TEST(Biquad, OutOfRangeFrequenciesStayStable) {
   }
 }
 
-// Lanes run side by side exactly as their sections do one sample at a time,
+// Lanes run side by side exactly as their sections do in the plain form, one
+// sample at a time,
 // through a loud stretch and a long decay into the flushed tail, with three of
 // eight lanes unused.
 TEST(BiquadLanes, EveryLaneStepsExactlyAsItsOwnSection) {
@@ -154,13 +205,17 @@ TEST(BiquadLanes, EveryLaneStepsExactlyAsItsOwnSection) {
                             {false, 0.5f, 200},
                             {true, 1.0f, 50}};
   constexpr int used = 5;
-  std::array<Biquad, used> sections;
+  std::array<reference::Biquad, used> sections;
   BiquadLanes<8> lanes;
   for (int k = 0; k < used; ++k) {
-    sections[k].lowPass = designs[k].lowPass ? 1 : 0;
-    sections[k].damping = designs[k].damping;
+    Biquad section;
+    section.lowPass = designs[k].lowPass ? 1 : 0;
+    section.damping = designs[k].damping;
+    section.setFrequency(designs[k].hz);
+    lanes.load(k, section);
+    sections[k].lowPass = section.lowPass;
+    sections[k].damping = section.damping;
     sections[k].setFrequency(designs[k].hz);
-    lanes.load(k, sections[k]);
   }
   uint32_t noise = 1;
   for (int block = 0; block < 400; ++block) {
@@ -191,23 +246,28 @@ TEST(BiquadLanes, EveryLaneStepsExactlyAsItsOwnSection) {
   for (int k : {0, 1, 3, 4}) EXPECT_LT(std::fabs(sections[k].y1), 0x1p-64f) << k;
 }
 
-// Two sections in series step as the first's output fed to the second, sample
-// by sample, for flushed inputs: loud, then tiny values that flushing snaps,
+// Two sections in series step as the first's output fed to the second in the
+// plain form, sample by sample, for flushed inputs: loud, then tiny values that flushing snaps,
 // then silence while both sections ring down.
 TEST(BiquadLanes, SeriesStepsAsTheSecondSectionOnTheFirstsOutput) {
   constexpr int used = 3;
   const float lowHz[used] = {2400, 120, 9000};
   const float highHz[used] = {0, 80, 3000};
-  std::array<Biquad, used> lows;
-  std::array<Biquad, used> highs;
+  std::array<reference::Biquad, used> lows;
+  std::array<reference::Biquad, used> highs;
   BiquadLanes<4> lowLanes;
   BiquadLanes<4> highLanes;
   for (int k = 0; k < used; ++k) {
+    Biquad low;
+    Biquad high;
+    low.setFrequency(lowHz[k]);
+    high.lowPass = 0;
+    high.setFrequency(highHz[k]);
+    lowLanes.load(k, low);
+    highLanes.load(k, high);
     lows[k].setFrequency(lowHz[k]);
     highs[k].lowPass = 0;
     highs[k].setFrequency(highHz[k]);
-    lowLanes.load(k, lows[k]);
-    highLanes.load(k, highs[k]);
   }
   uint32_t noise = 7;
   for (int block = 0; block < 300; ++block) {

@@ -1,5 +1,5 @@
 // The channel filters of a block, side by side, against each channel's two
-// sections one sample at a time.
+// sections in the plain form, one sample at a time.
 #include "synth/channel_filter_batch.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "reference/biquad.h"
 #include "support/test_signal.h"
 #include "synth/biquad.h"
 #include "synth/engine_block.h"
@@ -34,8 +35,15 @@ TEST(ChannelFilterBatch, EqualsLowPassThenHighPassSampleBySample) {
       high[k].damping = 1.4f - 0.05f * static_cast<float>(k);
       high[k].setFrequency(k % 3 == 0 ? 0.0f : 25.0f * static_cast<float>(k));
     }
-    std::array<Biquad, 16> plainLow = low;
-    std::array<Biquad, 16> plainHigh = high;
+    std::array<reference::Biquad, 16> plainLow;
+    std::array<reference::Biquad, 16> plainHigh;
+    for (int k = 0; k < count; ++k) {
+      plainLow[k].damping = low[k].damping;
+      plainLow[k].setFrequency(low[k].frequency);
+      plainHigh[k].lowPass = 0;
+      plainHigh[k].damping = high[k].damping;
+      plainHigh[k].setFrequency(high[k].frequency);
+    }
     Biquad* lowPass[16];
     Biquad* highPass[16];
     for (int k = 0; k < count; ++k) {

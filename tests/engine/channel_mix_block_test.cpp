@@ -1,10 +1,10 @@
-// A channel's mix and send over a block against mixSample one sample at a time.
+// A channel's mix and send over a block against the plain mixSample one sample at a time.
 #include "synth/channel_mix_block.h"
 
 #include <gtest/gtest.h>
 
+#include "reference/channel_mix.h"
 #include "support/test_signal.h"
-#include "synth/channel_mix.h"
 #include "synth/engine_block.h"
 
 namespace tickwave {
@@ -29,7 +29,7 @@ TEST(MixChannelBlock, EqualsMixSampleSampleBySample) {
       EngineBlock expectedMaster = master;
       mixChannelBlock(out.data(), send, bus.data(), master.data());
       for (int i = 0; i < 2 * blockFrames; ++i) {
-        mixSample(out[i], send, expectedBus[i], expectedMaster[i]);
+        reference::mixSample(out[i], send, expectedBus[i], expectedMaster[i]);
         ASSERT_EQ(floatBits(bus[i]), floatBits(expectedBus[i])) << "send " << send << " i " << i;
         ASSERT_EQ(floatBits(master[i]), floatBits(expectedMaster[i]))
             << "send " << send << " i " << i;

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
 
+#include "reference/channel.h"
 #include "support/part_render.h"
-#include "synth/flush_denormal.h"
-#include "synth/numbers.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -82,6 +82,7 @@ TEST_F(EngineChannel, EchoWithoutFeedbackOnlyDelays) {
 }
 
 TEST(SoftClip, CubicInsideFlatBeyond) {
+  using reference::softClip;
   EXPECT_EQ(softClip(0.5f), static_cast<float>(0.5 - 0.125 / 3));
   EXPECT_NEAR(softClip(0.5f), 0.4583333f, 1e-7);
   EXPECT_EQ(softClip(-0.5f), -softClip(0.5f));
@@ -93,7 +94,7 @@ TEST(SoftClip, CubicInsideFlatBeyond) {
 }
 
 // The filter input of a block, eight frames at a time, against each frame's
-// gain, soft clip and mix done one at a time: a sweep through the cubic part,
+// gain, soft clip and mix in the plain form, one at a time: a sweep through the cubic part,
 // both flat parts and the corners at +-1, at two drives and mixes.
 TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
   constexpr float clipScale = 0.00025f;
@@ -118,13 +119,59 @@ TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
     ASSERT_TRUE(channel.shapeFilterInput(*batch, 0, 2, x));
     for (int j = 0; j < blockFrames; ++j) {
       const float sum = (0.0f + batch->wet[0][j]) + batch->wet[1][j];
-      const float s = toSingle(static_cast<double>(setting.gain) * sum);
-      const float q = softClip(toSingle(static_cast<double>(setting.drive) * s / clipScale));
-      const float expected =
-          flushDenormal(toSingle(s + static_cast<double>(q) * clipScale * setting.mix));
+      const float expected = reference::shapeSample(setting.gain, setting.drive, setting.mix, sum);
       ASSERT_EQ(std::bit_cast<uint32_t>(x[j]), std::bit_cast<uint32_t>(expected))
           << "gain " << setting.gain << " drive " << setting.drive << " frame " << j;
     }
+  }
+}
+
+// The silent-channel skip against the plain form of a block without a sounding
+// voice: for every byte of each parameter the skip depends on (gain, drive,
+// mix, both cut-offs and dampings), the plain shaping of a +0 sum
+// (reference::shapeSample) gives the +0 the skip writes, and the plain filters
+// at rest (reference::Biquad with the channel's coefficients) turn it into +0
+// and stay at rest, which the skip leaves out. With state in a filter the skip
+// writes the +0 inputs and runs the filters.
+TEST_F(EngineChannel, SilentChannelSkipEqualsThePlainForm) {
+  const auto plainCopy = [](const Biquad& section) {
+    reference::Biquad plain;
+    plain.b0 = section.b0;
+    plain.b1 = section.b1;
+    plain.b2 = section.b2;
+    plain.a1 = section.a1;
+    plain.a2 = section.a2;
+    return plain;
+  };
+  const ParamId params[] = {ParamId::ChannelGain,    ParamId::DistortionDrive,
+                            ParamId::DistortionMix,  ParamId::LowpassCutoff,
+                            ParamId::LowpassDamping, ParamId::HighpassCutoff,
+                            ParamId::HighpassDamping};
+  auto batch = std::make_unique<VoiceFilterBatch<maxVoiceRows>>();
+  for (const ParamId param : params) {
+    for (int byte = 0; byte < 256; ++byte) {
+      synth->setParameter(0, static_cast<int>(param), static_cast<uint8_t>(byte));
+      SCOPED_TRACE(::testing::Message() << paramNames[static_cast<int>(param)] << " " << byte);
+      const float x =
+          reference::shapeSample(channel.gain, channel.drive, channel.distortionMix, 0.0f);
+      ASSERT_EQ(std::bit_cast<uint32_t>(x), 0u);
+      reference::Biquad low = plainCopy(channel.lowPassFilter);
+      reference::Biquad high = plainCopy(channel.highPassFilter);
+      for (int j = 0; j < blockFrames; ++j) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(high.processSample(low.processSample(x))), 0u);
+      }
+      for (float v : {low.x1, low.x2, low.y1, low.y2, high.x1, high.x2, high.y1, high.y2}) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(v), 0u);
+      }
+      float filterInput[blockFrames];
+      ASSERT_FALSE(channel.shapeFilterInput(*batch, 0, 0, filterInput));
+      channel.highPassFilter.y2 = 0.5f;  // a filter still ringing
+      std::fill_n(filterInput, blockFrames, 1.0f);
+      ASSERT_TRUE(channel.shapeFilterInput(*batch, 0, 0, filterInput));
+      for (float v : filterInput) ASSERT_EQ(std::bit_cast<uint32_t>(v), std::bit_cast<uint32_t>(x));
+      channel.highPassFilter.y2 = 0;
+    }
+    synth->setParameter(0, static_cast<int>(param), defaultParams[static_cast<int>(param)]);
   }
 }
 

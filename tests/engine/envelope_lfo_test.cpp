@@ -6,7 +6,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
+
+#include "reference/envelope_lfo.h"
+#include "support/test_signal.h"
 
 namespace tickwave {
 namespace {
@@ -140,32 +144,37 @@ TEST(EnvelopeLfo, LevelOnTheWrongSideOfTheTargetNeverMoves) {
   EXPECT_TRUE(mod.advance);
 }
 
-// Without an LFO (depth 0) the sine is skipped where it cannot change the
+// The no-LFO skip against the plain step (reference::EnvelopeLfo::stepRamp):
+// without an LFO (depth +0) the sine is skipped where it cannot change the
 // output; a held level of -0 (a zero level times either sign of scale), where
-// its sign would show, still follows the formula.
-TEST(EnvelopeLfo, NoLfoOutputFollowsTheFormulaToTheBit) {
-  const float phases[] = {0.5f, 3.5f, -1.0f, 40.0f, INFINITY};
-  const float levels[] = {0.0f, -0.0f, 0.25f, -3.0f};
+// its sign would show, a depth of -0, and phases that are not finite still
+// follow the formula. Levels and scales of every sign, zero, NaN and infinity.
+TEST(EnvelopeLfo, NoLfoSkipEqualsThePlainStepToTheBit) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float phases[] = {0.5f, 3.5f, -1.0f, 40.0f, 0.0f, -0.0f, inf, -inf, nan};
+  const float levels[] = {0.0f, -0.0f, 0.25f, -3.0f, 1e-40f, inf, nan};
+  const float scales[] = {2.0f, -2.0f, 0.0f, -0.0f, 1e-30f};
   for (const bool unipolar : {false, true}) {
-    for (const float depth : {0.0f, -0.0f}) {
+    for (const float depth : {0.0f, -0.0f, 0.5f, nan}) {
       for (const float phase : phases) {
         for (const float level : levels) {
-          for (const float scale : {2.0f, -2.0f}) {
+          for (const float scale : scales) {
             EnvelopeLfo env;
-            env.unipolar = unipolar;
-            env.lfoDepth = depth;
-            env.lfoPhase = phase;
-            env.level = level;
-            env.target = level + 1;  // falling, and already below: the level stays
-            env.falling = 1;
-            env.scale = scale;
-            const double lfo = std::sin(static_cast<double>(phase));
-            const float expected =
-                unipolar ? static_cast<float>(((lfo + 1) * 0.5 * depth + level) * env.scale)
-                         : static_cast<float>(lfo * depth + static_cast<double>(level) * env.scale);
+            reference::EnvelopeLfo plain;
+            env.unipolar = plain.unipolar = unipolar;
+            env.lfoDepth = plain.lfoDepth = depth;
+            env.lfoPhase = plain.lfoPhase = phase;
+            env.level = plain.level = level;
+            env.target = plain.target = 0.5f;
+            env.rate = plain.rate = 0.125f;
+            env.falling = plain.falling = 1;
+            env.scale = plain.scale = scale;
             const float out = env.stepRamp(sines);
-            EXPECT_EQ(std::bit_cast<uint32_t>(out), std::bit_cast<uint32_t>(expected))
+            const float expected = plain.stepRamp();
+            EXPECT_EQ(testing::floatBits(out), testing::floatBits(expected))
                 << unipolar << " " << depth << " " << phase << " " << level << " " << scale;
+            EXPECT_EQ(testing::floatBits(env.level), testing::floatBits(plain.level));
           }
         }
       }

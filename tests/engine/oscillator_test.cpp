@@ -7,9 +7,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include "reference/oscillator.h"
 #include "support/part_render.h"
 #include "synth/channel.h"
 
@@ -89,61 +91,50 @@ TEST(Oscillator, DeepFmKeepsPhaseAndModulatorInRange) {
 }
 
 TEST(Oscillator, FirstNoiseDrawAfterStart) {
-  Oscillator osc;
-  RenderScratch scratch;
+  reference::Oscillator osc;
+  uint32_t noiseState = 1;
   osc.noiseOn = true;
   osc.noiseLastPhase = 1.0f;
   const float v = 16'807.0f / 8'388'608.0f;
-  EXPECT_EQ(osc.noiseSample(scratch, 0.125f), static_cast<float>(v * 0.125));
-  EXPECT_EQ(scratch.noiseState, 16'807u);
+  EXPECT_EQ(osc.noiseSample(noiseState, 0.125f), static_cast<float>(v * 0.125));
+  EXPECT_EQ(noiseState, 16'807u);
   // Moving forward draws nothing new: the ramp is extrapolated by the phase.
-  EXPECT_EQ(osc.noiseSample(scratch, 2.5f), static_cast<float>(v * 2.5));
-  EXPECT_EQ(scratch.noiseState, 16'807u);
+  EXPECT_EQ(osc.noiseSample(noiseState, 2.5f), static_cast<float>(v * 2.5));
+  EXPECT_EQ(noiseState, 16'807u);
   // A wrap draws the next value.
-  osc.noiseSample(scratch, 2.01f);
-  EXPECT_EQ(scratch.noiseState, 16'807u * 16'807u);
+  osc.noiseSample(noiseState, 2.01f);
+  EXPECT_EQ(noiseState, 16'807u * 16'807u);
   EXPECT_EQ(osc.noisePrev, v);
 }
 
 TEST(Oscillator, NoiseOffReturnsZeroAndDrawsNothing) {
-  Oscillator osc;
-  RenderScratch scratch;
+  reference::Oscillator osc;
+  uint32_t noiseState = 1;
   osc.noiseLastPhase = 1.0f;
-  EXPECT_EQ(osc.noiseSample(scratch, 2.5f), 0.0f);
-  EXPECT_EQ(scratch.noiseState, 1u);
+  EXPECT_EQ(osc.noiseSample(noiseState, 2.5f), 0.0f);
+  EXPECT_EQ(noiseState, 1u);
 }
 
 uint32_t bits(float x) {
   return std::bit_cast<uint32_t>(x);
 }
 
-// The phase recurrences read straight from their definitions, one sample at a
-// time, with fmod for both wraps.
-void advanceByDefinition(Oscillator& osc, float inc, float incStep, const float* sine,
-                         float* readPhase) {
-  const double m = static_cast<float>(static_cast<double>(osc.fmRatio) * sinePeriod);
-  for (int j = 0; j < 64; ++j) {
-    readPhase[j] = osc.phase;
-    float next;
-    if (osc.fmDepth != 0) {
-      osc.fmPhase = static_cast<float>(
-          std::fmod(static_cast<double>(static_cast<float>(osc.fmPhase + m * inc)), 655'360.0));
-      const float modulator = sine[static_cast<int32_t>(osc.fmPhase)];
-      next =
-          static_cast<float>(osc.phase + (1 + modulator * static_cast<double>(osc.fmDepth)) * inc);
-    } else {
-      next = osc.phase + inc;
-    }
-    inc = inc + incStep;
-    osc.phase = static_cast<float>(std::fmod(static_cast<double>(next), 1.0) + 2);
-  }
+// The reference oscillator with the phase, modulator and FM settings of osc.
+reference::Oscillator plainCopy(const Oscillator& osc) {
+  reference::Oscillator plain;
+  plain.fmRatio = osc.fmRatio;
+  plain.fmDepth = osc.fmDepth;
+  plain.fmPhase = osc.fmPhase;
+  plain.phase = osc.phase;
+  return plain;
 }
 
 // Oscillators advanced side by side (in vector lanes where their block is
-// ordinary, one by one where not) against the definition: slow and fast,
+// ordinary, one by one where not) against the plain form, one sample at a time
+// (reference::Oscillator::advancePhase, its increment ramped): slow and fast,
 // rising and falling, with and without FM, deep and negative FM, phases and
 // modulator phases outside their usual ranges, over several blocks.
-TEST(OscillatorBatch, AdvanceFollowsTheDefinitionInEveryLane) {
+TEST(OscillatorBatch, AdvanceEqualsThePlainStepInEveryRow) {
   const float frequencies[] = {30, 440, 2'000, 9'000, 30'000, 50'000};
   const float depths[] = {0, 0.3f, 1, 3, -2};
   const float ratios[] = {0.37f, 3.7f, 17};
@@ -173,7 +164,8 @@ TEST(OscillatorBatch, AdvanceFollowsTheDefinitionInEveryLane) {
   half.phase = 2.5f;
   byBatch.push_back(half);
   frequency.push_back(22'050);
-  std::vector<Oscillator> byDefinition = byBatch;
+  std::vector<reference::Oscillator> plain;
+  for (const Oscillator& osc : byBatch) plain.push_back(plainCopy(osc));
   for (int block = 0; block < 6; ++block) {
     batch->clear();
     std::vector<float> inc;
@@ -189,20 +181,20 @@ TEST(OscillatorBatch, AdvanceFollowsTheDefinitionInEveryLane) {
     }
     batch->advance(sine);
     for (size_t i = 0; i < byBatch.size(); ++i) {
-      float expected[64];
-      advanceByDefinition(byDefinition[i], inc[i], incStep[i], sine, expected);
-      for (int j = 0; j < 64; ++j) {
-        ASSERT_EQ(bits(batch->readPhase[i][j]), bits(expected[j]))
+      float step = inc[i];
+      for (int j = 0; j < 64; ++j, step = step + incStep[i]) {
+        ASSERT_EQ(bits(batch->readPhase[i][j]), bits(plain[i].phase))
             << "oscillator " << i << " block " << block << " sample " << j;
+        plain[i].advancePhase(step);
       }
-      ASSERT_EQ(bits(byBatch[i].phase), bits(byDefinition[i].phase)) << i;
-      ASSERT_EQ(bits(byBatch[i].fmPhase), bits(byDefinition[i].fmPhase)) << i;
+      ASSERT_EQ(bits(byBatch[i].phase), bits(plain[i].phase)) << i;
+      ASSERT_EQ(bits(byBatch[i].fmPhase), bits(plain[i].fmPhase)) << i;
     }
   }
 }
 
-// The noise over a block, counted ahead, against noiseSample one sample at a
-// time: forward runs, wraps, backward steps and a stall, from two start states.
+// The noise over a block, counted ahead, against the plain noiseSample one
+// sample at a time: forward runs, wraps, backward steps and a stall, from two start states.
 TEST(Oscillator, BlockNoiseEqualsSampleBySampleNoise) {
   auto batch = std::make_unique<OscillatorBatch>();
   const std::vector<float> zeros(4 * 801, 0.0f);
@@ -223,24 +215,52 @@ TEST(Oscillator, BlockNoiseEqualsSampleBySampleNoise) {
     Oscillator byBlock;
     byBlock.noiseOn = true;
     byBlock.noiseLastPhase = 1.0f;
-    Oscillator bySample = byBlock;
+    reference::Oscillator bySample;
+    bySample.noiseOn = true;
+    bySample.noiseLastPhase = 1.0f;
     auto blockScratch = std::make_unique<RenderScratch>();
-    auto sampleScratch = std::make_unique<RenderScratch>();
-    blockScratch->noiseState = sampleScratch->noiseState = start;
+    uint32_t sampleState = start;
+    blockScratch->noiseState = start;
     for (int block = 0; block < 3; ++block) {
       float sum[64] = {};
       byBlock.addSamples(*batch, 0, scaled, *blockScratch, sum);
       for (int j = 0; j < 64; ++j) {
         const float expected =
             0.0f + static_cast<float>(
-                       1.0 * (0.0f + bySample.noiseSample(*sampleScratch, batch->readPhase[0][j])));
+                       1.0 * (0.0f + bySample.noiseSample(sampleState, batch->readPhase[0][j])));
         ASSERT_EQ(bits(sum[j]), bits(expected)) << "block " << block << " sample " << j;
       }
-      ASSERT_EQ(blockScratch->noiseState, sampleScratch->noiseState);
+      ASSERT_EQ(blockScratch->noiseState, sampleState);
       EXPECT_EQ(bits(byBlock.noisePrev), bits(bySample.noisePrev));
       EXPECT_EQ(bits(byBlock.noiseNext), bits(bySample.noiseNext));
       EXPECT_EQ(bits(byBlock.noiseSlope), bits(bySample.noiseSlope));
       EXPECT_EQ(bits(byBlock.noiseLastPhase), bits(bySample.noiseLastPhase));
+    }
+  }
+}
+
+// The amplitude ramp's held-level skip against the plain ramp (the reference
+// oscillator's amp = amp + amplitudeStep, times oscillatorGain in double): held
+// levels of every sign, a -0 start (whose first +0 step gives +0), -0 steps,
+// and non-finite starts and steps.
+TEST(Oscillator, HeldAmplitudeSkipEqualsThePlainRamp) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float start;
+    float step;
+  } ramps[] = {{0.5f, 0},      {0.5f, -0.0f}, {0, 0},      {0, -0.0f},      {-0.0f, 0},
+               {-0.0f, -0.0f}, {-0.25f, 0},   {1e-40f, 0}, {inf, 0},        {nan, 0},
+               {0.5f, nan},    {0.5f, 1e-3f}, {0, -1e-3f}, {-0.0f, 1e-45f}, {1, -inf}};
+  for (const auto& r : ramps) {
+    double scaled[64];
+    scaleAmplitude(r.start, r.step, scaled);
+    float amp = r.start;
+    for (int j = 0; j < 64; ++j, amp = amp + r.step) {
+      const double plain = oscillatorGain * amp;
+      ASSERT_TRUE(std::bit_cast<uint64_t>(scaled[j]) == std::bit_cast<uint64_t>(plain) ||
+                  (std::isnan(scaled[j]) && std::isnan(plain)))
+          << "start " << r.start << " step " << r.step << " sample " << j;
     }
   }
 }

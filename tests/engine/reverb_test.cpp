@@ -1,4 +1,5 @@
-// The delay line's wrap, the reverb's tuning and its impulse response.
+// The delay line's wrap, the reverb's tuning and its impulse response, and the
+// block form against the plain reverb of the reference engine.
 #include "synth/reverb.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "reference/reverb.h"
 #include "synth/reverb_block.h"
 
 namespace tickwave {
@@ -21,30 +23,30 @@ TEST(Reverb, TuningLengthsFallShortWhereTheStoredTimeDoes) {
 }
 
 TEST(Reverb, ImpulseComesBackFirstFromCombZero) {
-  Reverb reverb;
+  reference::Reverb reverb;
   EXPECT_EQ(reverb.process(1.0f), 0.0f);
   for (int call = 1; call < 1115; ++call) ASSERT_EQ(reverb.process(0), 0.0f) << call;
   EXPECT_EQ(reverb.process(0), 0.015f);
 }
 
 TEST(Reverb, SilenceInGivesExactSilenceOut) {
-  Reverb reverb;
+  reference::Reverb reverb;
   for (int i = 0; i < 10'000; ++i) ASSERT_EQ(reverb.process(0), 0.0f);
 }
 
 TEST(Reverb, TwoReverbsFedAlikeAgree) {
-  Reverb a, b;
+  reference::Reverb a, b;
   for (int i = 0; i < 5'000; ++i) {
     const float x = static_cast<float>(i * 7919 % 1000) / 1000.0f - 0.5f;
     ASSERT_EQ(a.process(x), b.process(x));
   }
 }
 
-// The block form against the frame-by-frame one: loud, quiet and subnormal
+// The block form against the plain one, frame by frame: loud, quiet and subnormal
 // inputs, long enough for every line to wrap many times.
 TEST(Reverb, BlockFormEqualsFrameByFrame) {
   std::array<Reverb, 2> byBlock;
-  std::array<Reverb, 2> byFrame;
+  std::array<reference::Reverb, 2> byFrame;
   uint32_t seed = 12345;
   for (int block = 0; block < 400; ++block) {
     float bus[128];
@@ -70,7 +72,7 @@ TEST(Reverb, BlockFormEqualsFrameByFrame) {
 }
 
 TEST(DelayLine, LengthZeroDelaysByOneSample) {
-  DelayLine<16> line;
+  reference::DelayLine line;
   line.length = 0;
   line.feedback = 0.5f;
   EXPECT_EQ(line.allpassStep(1.0f), -1.0f);  // r = 0

@@ -1,8 +1,9 @@
-// Gain and soft clip over a block against shapeSample one sample at a time.
+// Gain and soft clip over a block against the plain shapeSample one sample at a time.
 #include "synth/shaping_block.h"
 
 #include <gtest/gtest.h>
 
+#include "reference/channel.h"
 #include "support/test_signal.h"
 #include "synth/engine_block.h"
 #include "synth/soft_clip.h"
@@ -31,7 +32,8 @@ TEST(ShapeBlock, EqualsShapeSampleSampleBySample) {
       float x[blockFrames];
       shapeBlock(s.gain, s.drive, s.mix, sum, x);
       for (int j = 0; j < blockFrames; ++j) {
-        ASSERT_EQ(floatBits(x[j]), floatBits(shapeSample(s.gain, s.drive, s.mix, sum[j])))
+        ASSERT_EQ(floatBits(x[j]),
+                  floatBits(reference::shapeSample(s.gain, s.drive, s.mix, sum[j])))
             << "gain " << s.gain << " drive " << s.drive << " mix " << s.mix << " level " << level
             << " frame " << j << " sum " << sum[j];
       }

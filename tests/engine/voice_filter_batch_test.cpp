@@ -1,5 +1,5 @@
-// The voice filters of a block, side by side, against each voice's filter one
-// sample at a time.
+// The voice filters of a block, side by side, against each voice's filter in
+// the plain form, one sample at a time.
 #include "synth/voice_filter_batch.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "reference/biquad.h"
 #include "support/test_signal.h"
 #include "synth/biquad.h"
 #include "synth/engine_block.h"
@@ -27,7 +28,8 @@ TEST(VoiceFilterBatch, EqualsEachFilterSampleBySample) {
       batched[k].lowPass = 1;
       batched[k].damping = k % 2 == 0 ? 1.4f : 0.3f;
     }
-    std::vector<Biquad> plain = batched;
+    std::vector<reference::Biquad> plain(rows);
+    for (int k = 0; k < rows; ++k) plain[k].damping = batched[k].damping;
     auto batch = std::make_unique<VoiceFilterBatch<64>>();
     TestSignal signal(static_cast<uint32_t>(rows));
     for (int block = 0; block < 80; ++block) {

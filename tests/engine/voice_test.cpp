@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "support/part_render.h"
+#include "support/test_signal.h"
+#include "synth/note_frequency.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -38,6 +41,26 @@ TEST(Voice, UnisonOffsetsAndStartPhases) {
   single.unisonSpread = 2;
   single.start(45);
   EXPECT_EQ(single.lastFrequency[0], static_cast<float>(440 * std::exp2(-2.0 / 12)));
+}
+
+// The held-pitch memo against the plain frequency, toSingle(noteFrequency),
+// through a run of pitches as a new voice meets them (no pitch computed yet):
+// repeats, -0 after +0 and back, repeated NaN and infinities, and subnormals of
+// either sign.
+TEST(Voice, HeldPitchMemoEqualsThePlainFrequency) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float pitches[] = {45,  45,  45.5f, 45.5f, 0,      -0.0f,   -0.0f, 0,   nan, nan,
+                           inf, inf, -inf,  -inf,  1e-40f, -1e-40f, 0,     200, 200, 45};
+  FloatMemo frequencies{&noteFrequency};
+  float lastPitch = nan;
+  float lastFrequency = 0;
+  for (float pitch : pitches) {
+    const float f = pitchFrequencyMemo(pitch, lastPitch, lastFrequency, frequencies);
+    EXPECT_EQ(testing::floatBits(f), testing::floatBits(toSingle(noteFrequency(pitch)))) << pitch;
+    lastPitch = pitch;
+    lastFrequency = f;
+  }
 }
 
 // Voices of a constructed engine, so they have tables and parameters.

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
 
+#include "reference/wavetables.h"
 #include "synth/channel.h"
 
 namespace tickwave {
@@ -71,6 +74,42 @@ TEST(Wavetables, HarmonicsAddWithTheirWeights) {
   // At a quarter period the second harmonic is at sin(pi) = 0; at an eighth it adds 0.125.
   const int eighth = 100;  // about 801 / 8
   EXPECT_NEAR(both->tables[0][eighth] - one->tables[0][eighth], 0.125f, 0.001f);
+}
+
+// The zero-weight skip against the plain build (reference::buildWavetables),
+// every table to the bit: each waveform (and one without tables), with weights
+// of +0 and -0 in every place beside nonzero ones of both signs, all zero, all
+// nonzero, and tiny weights whose terms flush.
+TEST(Wavetables, ZeroWeightSkipEqualsThePlainBuild) {
+  const std::array<float, 4> weightSets[] = {{1, 0, 0, 0},
+                                             {0, 1, 0, 0},
+                                             {0, 0, 0, 1},
+                                             {-0.0f, 1, -0.0f, 0.5f},
+                                             {0.5f, -0.0f, 0, -0.75f},
+                                             {0, 0, 0, 0},
+                                             {-0.0f, -0.0f, -0.0f, -0.0f},
+                                             {1, 0.5f, 0.25f, 2},
+                                             {-1, 0, 1, 0},
+                                             {1e-38f, 0, -1e-38f, 0},
+                                             {0, 1e-30f, -0.0f, 1}};
+  auto fast = std::make_unique<Channel>();
+  auto plain = std::make_unique<Channel>();
+  for (const int32_t kind : {0, 1, 2, 3}) {
+    for (const auto& weights : weightSets) {
+      buildWavetables(fast->tables, fast->tableLengths, static_cast<Waveform>(kind),
+                      weights.data());
+      reference::buildWavetables(plain->tables, plain->tableLengths, static_cast<Waveform>(kind),
+                                 weights.data());
+      for (int k = 0; k < 16; ++k) {
+        for (int32_t i = 0; i < 4 * fast->tableLengths[k]; ++i) {
+          ASSERT_EQ(std::bit_cast<uint32_t>(fast->tables[k][i]),
+                    std::bit_cast<uint32_t>(plain->tables[k][i]))
+              << "kind " << kind << " weights " << weights[0] << " " << weights[1] << " "
+              << weights[2] << " " << weights[3] << " table " << k << " sample " << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <numbers>
 #include <vector>
 
-#include "params/param_meaning.h"
-#include "synth/biquad.h"
 #include "instrument/param_mapping.h"
+#include "params/param_meaning.h"
+#include "reference/biquad.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -81,7 +81,7 @@ TEST(EditorPictures, FilterResponsesMeetTheMeasuredLevels) {
 
 // The steady gain in dB of a sine at hz through the engine's own section for the bytes.
 double sineGainDb(bool lowPass, uint8_t cutoffByte, uint8_t dampingByte, double hz) {
-  Biquad section;
+  reference::Biquad section;  // the plain form of the engine's section
   section.lowPass = lowPass ? 1 : 0;
   section.damping = dampingOf(dampingByte);
   section.setFrequency(lowPass ? lowpassHzOf(cutoffByte) : highpassHzOf(cutoffByte));

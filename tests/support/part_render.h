@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "synth/channel.h"
-#include "synth/flush_denormal.h"
+#include "synth/channel_filter_batch.h"
 #include "synth/oscillator.h"
 #include "synth/render_scratch.h"
 #include "synth/voice.h"
@@ -32,9 +32,11 @@ inline bool renderVoice(Voice& voice, RenderScratch& scratch, float* voiceSum) {
   if (!voice.startBlock(scratch)) return false;
   scratch.oscillatorBatch.advance(scratch.sineTable);
   voice.finishBlock(scratch);
-  for (int j = 0; j < blockFrames; ++j) {
-    voiceSum[j] = voiceSum[j] + voice.filter.processSample(scratch.voiceScratch[j]);
-  }
+  VoiceFilterBatch<maxVoiceRows>& filters = scratch.voiceFilters;
+  filters.clear();
+  filters.add(voice.filter, scratch.voiceScratch.data());
+  filters.run();
+  for (int j = 0; j < blockFrames; ++j) voiceSum[j] = voiceSum[j] + filters.wet[0][j];
   return true;
 }
 
@@ -52,12 +54,12 @@ inline void renderChannel(Channel& channel, RenderScratch& scratch, float* out) 
     channel.finish(nullptr, out);
     return;
   }
-  float y[blockFrames];
-  for (int j = 0; j < blockFrames; ++j) {
-    y[j] = flushDenormal(
-        channel.highPassFilter.processSample(channel.lowPassFilter.processSample(x[j])));
-  }
-  channel.finish(y, out);
+  Biquad* lowPass = &channel.lowPassFilter;
+  Biquad* highPass = &channel.highPassFilter;
+  const float* input = x;
+  float y[1][blockFrames];
+  filterChannelBatch(&lowPass, &highPass, 1, &input, y);
+  channel.finish(y[0], out);
 }
 
 }  // namespace tickwave::testing

@@ -5,7 +5,7 @@
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 
-namespace tickwave {
+namespace tickwave::reference {
 
 // One sample v of a channel's block (flushed first) added to master, and
 // send * v added to the reverb bus, in single precision.
@@ -15,4 +15,4 @@ inline void mixSample(float v, float send, float& bus, float& master) {
   master = master + flushed;
 }
 
-}  // namespace tickwave
+}  // namespace tickwave::reference
