@@ -1,11 +1,10 @@
-// Checks a song image and loads it into the engine.
+// Checks a song image before the engine loads it.
 #include "song/song_reader.h"
 
 #include <cstring>
 #include <string>
 
 #include "song/song_image_bytes.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 
@@ -58,16 +57,6 @@ std::string checkSongImage(const uint8_t* image, size_t size) {
            std::to_string(offset) + ", past the last event plane of track 15";
   }
   return {};
-}
-
-void loadSong(SongReader& reader, Synth& synth) {
-  for (InstrumentParams& block : synth.params) {
-    std::memcpy(block.data(), reader.cursor, block.size());
-    reader.cursor += block.size();
-  }
-  reader.cursor += trackCount * nameSize;  // names are read past, not kept
-  synth.sequencer->loadEvents(reader);
-  for (int c = 0; c < channelCount; ++c) synth.applyAllParams(c);
 }
 
 }  // namespace tickwave

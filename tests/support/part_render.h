@@ -1,4 +1,4 @@
-// One oscillator, voice or channel rendered on its own, for the tests of that
+// One oscillator or voice rendered on its own, for the tests of that
 // part: the same steps the engine's passes run for all of them together.
 #pragma once
 
@@ -36,28 +36,6 @@ inline bool renderVoice(Voice& voice, RenderScratch& scratch, float* voiceSum) {
     voiceSum[j] = voiceSum[j] + voice.filter.processSample(scratch.voiceScratch[j]);
   }
   return true;
-}
-
-// Renders the channel alone and overwrites the 128 values of out.
-inline void renderChannel(Channel& channel, RenderScratch& scratch, float* out) {
-  scratch.oscillatorBatch.clear();
-  const int count = channel.startVoices(scratch);
-  scratch.oscillatorBatch.advance(scratch.sineTable);
-  VoiceFilterBatch<maxVoiceRows>& batch = scratch.voiceFilters;
-  batch.clear();
-  channel.finishVoices(scratch);
-  batch.run();
-  float x[blockFrames];
-  if (!channel.shapeFilterInput(batch, 0, count, x)) {
-    channel.finish(nullptr, out);
-    return;
-  }
-  float y[blockFrames];
-  for (int j = 0; j < blockFrames; ++j) {
-    y[j] = flushDenormal(
-        channel.highPassFilter.processSample(channel.lowPassFilter.processSample(x[j])));
-  }
-  channel.finish(y, out);
 }
 
 }  // namespace tickwave::testing
