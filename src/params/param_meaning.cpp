@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "synth/engine_block.h"
-#include "synth/oscillator.h"
+#include "synth/engine_limits.h"
 #include "synth/param_mapping.h"
 
 namespace tickwave {

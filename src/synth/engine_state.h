@@ -1,4 +1,5 @@
-// The engine's sounding state at a block boundary, as a value: saved, copied and restored to go on later.
+// The engine's sounding state at a block boundary, as a value: saved, copied and restored to go on
+// later.
 #pragma once
 
 #include <cstddef>

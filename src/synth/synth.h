@@ -10,6 +10,7 @@
 #include "song/sequencer.h"
 #include "synth/channel.h"
 #include "synth/engine_block.h"
+#include "synth/engine_limits.h"
 #include "synth/engine_state.h"
 #include "synth/note_listener.h"
 #include "synth/render_scratch.h"
@@ -19,8 +20,6 @@
 namespace tickwave {
 
 struct SongReader;
-
-inline constexpr int channelCount = 16;
 
 // Bit c set: channel c is heard.
 using ChannelMask = uint16_t;
