@@ -1,4 +1,5 @@
-// The engine's sounding state at a block boundary, as a value: saved, copied and restored to go on later.
+// The engine's sounding state at a block boundary, as a value: saved, copied and restored to go on
+// later.
 #include "synth/engine_state.h"
 
 #include <algorithm>
@@ -16,15 +17,9 @@ SavedEchoLine saveEchoLine(const EchoLine& line) {
   // The samples in use up to the last that is not +0.
   int32_t end = line.cleared;
   while (end > 0 && std::bit_cast<uint32_t>(line.buffer[end - 1]) == 0) --end;
-  return {line.feedback,
-          line.filterStore,
-          line.dampNew,
-          line.dampOld,
-          line.length,
-          line.position,
-          line.cleared,
-          line.quietWrites,
-          {line.buffer.begin(), line.buffer.begin() + end}};
+  return {line.feedback, line.filterStore, line.dampNew,
+          line.dampOld,  line.length,      line.position,
+          line.cleared,  line.quietWrites, {line.buffer.begin(), line.buffer.begin() + end}};
 }
 
 void restoreEchoLine(const SavedEchoLine& saved, EchoLine& line) {
