@@ -106,8 +106,8 @@ bool SongPlayback::ended() const {
 }
 
 void SongPlayback::replaceSong(std::vector<uint8_t> image) {
-  // The snapshots and the song's events are the control thread's alone: fill
-  // reads neither, so they are read here without the lock.
+  // The snapshots and the song's events are the control thread's: fill reads
+  // neither, so they are read here without the lock (changed only under it).
   Engine next = loadEngine(std::move(image));
   int64_t start = 0;
   const int64_t target = blockOf(range_.loop ? range_.from : frame());
@@ -127,16 +127,17 @@ void SongPlayback::replaceSong(std::vector<uint8_t> image) {
   lastReplaceStart_ = start;
   // The long part, while the old song plays on.
   runTo(next, target);
-  // The old song's snapshots up to the start are the new song's too.
-  for (auto it = current_.snapshots.begin();
-       it != current_.snapshots.end() && it->first <= start;) {
-    auto node = current_.snapshots.extract(it++);
-    next.snapshots.insert(std::move(node));
-  }
   std::optional<EngineState> loopStart;
   if (range_.loop) loopStart = next.synth->saveState();
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    // The old song's snapshots up to the start are the new song's too (moved
+    // as map nodes, nothing copied).
+    for (auto it = current_.snapshots.begin();
+         it != current_.snapshots.end() && it->first <= start;) {
+      auto node = current_.snapshots.extract(it++);
+      next.snapshots.insert(std::move(node));
+    }
     // The blocks played meanwhile (none with a loop, which goes on at its start).
     const int64_t reached = blockOf(range_.loop ? range_.from : frame_);
     while (next.synth->tick() < reached) next.synth->renderBlock();
