@@ -61,7 +61,6 @@ class Synth {
   // channels and the reverb, and advances the tick. The block stays valid until
   // the next call.
   const float* renderBlock();
-  void dispatchDueEvents();
   // Channels left out of the mask still render exactly as in the full mix (their
   // echoes, filters and voices move on, and they take their values from the
   // noise generator) but add nothing to master or the reverb bus: a solo
@@ -132,6 +131,8 @@ class Synth {
   // Applies all 46 bytes of the channel's block in index order, then rebuilds
   // its wavetables.
   void applyAllParams(int channel);
+  // Delivers the song's events due at the current tick: notes and parameter changes.
+  void dispatchDueEvents();
 
   // One thread's part of a block pass, with its own RenderScratch. Alone,
   // a share takes every channel in order; split in two, the calling thread's
