@@ -19,7 +19,7 @@ using testing::startSong;
 
 int64_t lastEventTick(const std::vector<uint8_t>& image) {
   auto synth = startSong(image);
-  const Sequencer& seq = *synth->sequencer;
+  const Sequencer& seq = synth->sequencer();
   int64_t last = 0;
   for (const EventKind kind : eventKinds) {
     for (int t = 0; t < 16; ++t) {
@@ -45,7 +45,7 @@ void renderBlocks(benchmark::State& state, const std::vector<uint8_t>& image, in
   const int64_t loopTicks = lastEventTick(image) + 44'100 / 64;
   for (auto _ : state) {
     benchmark::DoNotOptimize(synth->renderBlock());
-    if (synth->sequencer->currentTick > loopTicks) synth->sequencer->start();
+    if (synth->tick() > loopTicks) synth->start();
   }
   reportRealTime(state);
 }
@@ -64,7 +64,8 @@ BENCHMARK(BM_RenderBlock_Heaviest)->Unit(benchmark::kMicrosecond);
 // No channel active: only the two reverberators run.
 void BM_RenderBlock_Idle(benchmark::State& state) {
   auto synth = std::make_unique<Synth>();
-  for (Channel& channel : synth->channels) channel.activityCountdown = -1;
+  // Every channel falls dormant after 5,513 quiet blocks.
+  for (int b = 0; b < 5'600; ++b) synth->renderBlock();
   for (auto _ : state) benchmark::DoNotOptimize(synth->renderBlock());
   reportRealTime(state);
 }

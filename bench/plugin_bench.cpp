@@ -279,9 +279,10 @@ BENCHMARK(BM_Plugin_MidiBlockOf1024Actions)->Unit(benchmark::kMicrosecond);
 // four harmonics, the costliest shape.
 void BM_Plugin_ChannelTableBuild(benchmark::State& state) {
   auto synth = std::make_unique<Synth>();
-  synth->params[3][1] = 1;
-  for (int i = 0; i < 4; ++i) synth->params[3][8 + i] = 127;
-  synth->applyAllParams(3);
+  InstrumentParams block = defaultParams;
+  block[1] = 1;
+  for (int i = 0; i < 4; ++i) block[8 + i] = 127;
+  synth->loadInstrument(3, block);
   WorstCall worst;
   for (auto _ : state) worst.time([&] { synth->buildTables(3); });
   worst.report(state, blockFrames, sampleRate);

@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
   const int64_t loopBlocks = summarizeSong(source->image).framesWithTail(5.0) / blockFrames + 1;
   auto synth = std::make_unique<Synth>();
   SongReader reader{source->image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
+  synth->loadSong(reader);
+  synth->start();
 
   const int64_t blocksPerMinute = 60 * sampleRate / blockFrames;
   const auto totalBlocks = static_cast<int64_t>(minutes * static_cast<double>(blocksPerMinute));
@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
     const float* out = synth->renderBlock();
     for (int i = 0; i < 2 * blockFrames; ++i) nonFinite += !std::isfinite(out[i]);
     ++sinceStart;
-    if (synth->sequencer->currentTick != sinceStart) tickRight = false;
+    if (synth->tick() != sinceStart) tickRight = false;
     if (sinceStart == loopBlocks) {
-      synth->sequencer->start();
+      synth->start();
       sinceStart = 0;
       ++loops;
     }

@@ -16,9 +16,9 @@ void fuzzSongImage(const uint8_t* data, size_t size) {
   if (!checkSongImage(data, size).empty()) return;
   auto synth = std::make_unique<Synth>();
   SongReader reader{data};
-  loadSong(reader, *synth);
+  synth->loadSong(reader);
   if (reader.cursor != data + size) std::abort();
-  synth->sequencer->start();
+  synth->start();
   for (int block = 0; block < 300; ++block) {
     const float* out = synth->renderBlock();
     for (int i = 0; i < 128; ++i) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that the engine map (docs/engine.md) names only things that exist:
-#  - every file it names: a path with a slash from the repository's root, a bare
+#  - every file it names: a path with a slash from the repository's root or from src/, a bare
 #    file name (oscillator.cpp) anywhere under src/ or tests/;
 #  - every test it names in backticks, as GoogleTest prints them: Suite.Test,
 #    Suite.* or Suite.Prefix*, and Instance/Suite.Test/* for a parameterised test,
@@ -23,7 +23,7 @@ files=$(grep -oE '[A-Za-z0-9_./-]+\.(h|cpp|txt|md|sh|cmake)\b' "$map" | sort -u)
 paths=$(grep -oE '`(src|tests|docs|scripts|bench|assets)/[^`]*`' "$map" | tr -d '`' | sort -u)
 for name in $files $paths; do
   if [[ $name == */* ]]; then
-    [[ -e $name ]] || report "the file $name"
+    [[ -e $name || -e src/$name ]] || report "the file $name"
   elif [[ -z $(find src tests -name "$name" -print -quit) ]]; then
     report "the file $name"
   fi

@@ -25,8 +25,6 @@ namespace {
 // reachable (and is not a leak) while the streaming thread uses it after
 // runPlayer has returned.
 struct PlayerState {
-  SongReader reader;
-  SampleConverter* converter = nullptr;
   SoundOutput* soundOutput = nullptr;
 };
 PlayerState* player = nullptr;
@@ -61,9 +59,9 @@ void pumpMessages(WindowSystem& windows) {
   }
 }
 
-void startSong(SoundOutput& output, Sequencer& sequencer) {
+void startSong(SoundOutput& output, Synth& synth) {
   output.engineLock->enter();
-  sequencer.start();
+  synth.start();
   output.engineLock->leave();
 }
 
@@ -76,51 +74,48 @@ void runMainLoop(WindowSystem& windows, Marquee& marquee, PlayerSource* source) 
 }
 
 int runPlayer(Platform& platform, const uint8_t* songImage) {
-  player = new PlayerState;
-  player->reader = SongReader{songImage};
   engine = new Synth;
   engine->setRenderThreads(2);
-
-  createAppWindow(platform.windows);
-  loadSong(player->reader, *engine);
-
-  player->converter = new SampleConverter(*engine);
-  player->soundOutput = new SoundOutput(platform.sound, platform.threads);
-  setUpSound(*player->soundOutput, *player->converter, appWindow);
-
-  const auto credits = creditsLine();
-  Marquee marquee(credits.data());
-  std::printf("Playing, press enter to quit\n");
-  startSong(*player->soundOutput, *engine->sequencer);
-
-  marquee.lastStepTime = 0;
-  runMainLoop(platform.windows, marquee);
-
+  PlayerSource song;
+  song.prepare = [songImage] {
+    SongReader reader{songImage};
+    engine->loadSong(reader);
+  };
+  // Reached through the sound output's callback while the streaming thread runs.
+  song.fill = [converter = new SampleConverter(*engine)](int16_t* samples, int32_t frames) {
+    converter->convertSamples(samples, frames);
+  };
+  song.start = [](SoundOutput& output) { startSong(output, *engine); };
   // playing is atomic: the streaming thread's scan sees the store without a lock.
-  engine->sequencer->stop();
-  destroyAppWindow(platform.windows);
-  return 0;
+  song.end = [](SoundOutput&) { engine->stop(); };
+  return runPlayer(platform, song);
 }
 
 int runPlayer(Platform& platform, PlayerSource& source) {
   player = new PlayerState;
   createAppWindow(platform.windows);
+  if (source.prepare) source.prepare();
   player->soundOutput = new SoundOutput(platform.sound, platform.threads);
   setUpSound(*player->soundOutput, source.fill, appWindow);
 
   const auto credits = creditsLine();
   Marquee marquee(credits.data());
   std::printf("Playing, press enter to quit\n");
+  if (source.start) source.start(*player->soundOutput);
   marquee.lastStepTime = 0;
   runMainLoop(platform.windows, marquee, &source);
 
-  // Silence from here on: the streaming thread runs until the process ends.
-  CriticalSection& engineLock = *player->soundOutput->engineLock;
-  engineLock.enter();
-  player->soundOutput->fillCallback = [](int16_t* samples, int32_t frames) {
-    std::fill(samples, samples + 2 * frames, int16_t{0});
-  };
-  engineLock.leave();
+  if (source.end) {
+    source.end(*player->soundOutput);
+  } else {
+    // Silence from here on: the streaming thread runs until the process ends.
+    CriticalSection& engineLock = *player->soundOutput->engineLock;
+    engineLock.enter();
+    player->soundOutput->fillCallback = [](int16_t* samples, int32_t frames) {
+      std::fill(samples, samples + 2 * frames, int16_t{0});
+    };
+    engineLock.leave();
+  }
   destroyAppWindow(platform.windows);
   return 0;
 }

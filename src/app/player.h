@@ -12,7 +12,6 @@
 namespace tickwave {
 
 class Synth;
-class Sequencer;
 
 // Set from outside the main loop, by a signal handler or by the console-control
 // thread on Windows, to end the program as Escape or Enter would. Lock-free, so
@@ -34,7 +33,7 @@ int runPlayer(Platform& platform, const uint8_t* songImage);
 // Starts the song at tick 0 under engineLock, so that the streaming thread,
 // already running, never renders while the tick and read positions are reset:
 // the song starts on a block boundary.
-void startSong(SoundOutput& output, Sequencer& sequencer);
+void startSong(SoundOutput& output, Synth& synth);
 
 struct PlayerSource;
 
@@ -46,11 +45,19 @@ void runMainLoop(WindowSystem& windows, Marquee& marquee, PlayerSource* source =
 struct PlayerSource {
   // Writes two samples (left, right) per frame; on the streaming thread.
   std::function<void(int16_t* samples, int32_t frames)> fill;
-  // Called on every pass of the main loop (which never sleeps).
+  // Called on every pass of the main loop (which never sleeps); may be empty.
   std::function<void()> poll;
+  // Called once the window exists, before the sound is set up; may be empty.
+  std::function<void()> prepare;
+  // Called once the sound runs, before the main loop; may be empty.
+  std::function<void(SoundOutput&)> start;
+  // Called after the main loop, before the window goes; empty: the streaming
+  // thread writes silence from then on.
+  std::function<void(SoundOutput&)> end;
 };
 
-// runPlayer with the samples of source instead of an engine of its own.
+// runPlayer with the samples of source instead of an engine of its own; the
+// song image's runPlayer is this with the engine's samples.
 int runPlayer(Platform& platform, PlayerSource& source);
 
 // Drains the message queue without waiting, handing each message to the window

@@ -37,10 +37,8 @@ namespace {
 std::unique_ptr<Synth> startSong(const std::vector<uint8_t>& image, tickwave::ChannelMask heard) {
   std::unique_ptr<Synth> synth(new (std::nothrow) Synth);
   if (!synth) return nullptr;
-  tickwave::SongReader reader{image.data()};
-  tickwave::loadSong(reader, *synth);
-  synth->sequencer->start();
-  synth->heardChannels = heard;
+  synth->startSong(image.data());
+  synth->setHeardChannels(heard);
   return synth;
 }
 
@@ -88,8 +86,8 @@ int tickwave_load(tickwave_engine* engine, const void* image, size_t bytes) {
     std::vector<uint8_t> copy(data, data + bytes);
     std::unique_ptr<Synth> synth = startSong(copy, engine->heard);
     if (!synth) throw std::bad_alloc();
-    synth->listener = engine->listener;
-    engine->length = tickwave::songLength(*synth->sequencer);
+    synth->setNoteListener(engine->listener);
+    engine->length = tickwave::songLength(synth->sequencer());
     engine->image = std::move(copy);
     engine->synth = std::move(synth);
     engine->position = 0;
@@ -118,12 +116,12 @@ void tickwave_set_note_listener(tickwave_engine* engine,
                                 void (*notify)(void* user, int is_on, int track, int note),
                                 void* user) {
   engine->listener = tickwave::NoteListener{notify, notify ? user : nullptr};
-  if (engine->synth) engine->synth->listener = engine->listener;
+  if (engine->synth) engine->synth->setNoteListener(engine->listener);
 }
 
 void tickwave_set_heard_tracks(tickwave_engine* engine, uint16_t mask) {
   engine->heard = mask;
-  if (engine->synth) engine->synth->heardChannels = mask;
+  if (engine->synth) engine->synth->setHeardChannels(mask);
 }
 
 int64_t tickwave_length(const tickwave_engine* engine) {
@@ -159,13 +157,13 @@ int tickwave_seek(tickwave_engine* engine, int64_t frame) {
   // that it has not rendered yet render unheard, and unseen by the listener.
   Synth& synth = *engine->synth;
   const int64_t frameBlock = frame / blockFrames;
-  if (frameBlock >= synth.sequencer->currentTick) {
-    synth.listener = tickwave::NoteListener{};
-    while (synth.sequencer->currentTick < frameBlock) synth.renderBlock();
+  if (frameBlock >= synth.tick()) {
+    synth.setNoteListener(tickwave::NoteListener{});
+    while (synth.tick() < frameBlock) synth.renderBlock();
     engine->blockIndex = 2 * blockFrames;
     engine->position = frameBlock * blockFrames;
   }
-  synth.listener = engine->listener;
+  synth.setNoteListener(engine->listener);
   // Inside the block: it renders (heard by the listener) and its first frames are passed over.
   while (engine->position < frame) {
     nextSample(*engine);

@@ -17,21 +17,6 @@ namespace tickwave {
 
 namespace {
 
-// The earliest tick at which a stream's head falls due, or the largest tick
-// when every stream is done.
-int64_t nextDueTick(const Sequencer& sequencer) {
-  int64_t next = std::numeric_limits<int64_t>::max();
-  for (const EventKind kind : eventKinds) {
-    for (int t = 0; t < trackCount; ++t) {
-      const int32_t index = sequencer.readIndex[streamIndex(kind)][t];
-      if (index >= sequencer.eventCount[streamIndex(kind)][t]) continue;
-      next = std::min<int64_t>(
-          next, std::max<int64_t>(sequencer.event(kind, t, index).tick, sequencer.currentTick));
-    }
-  }
-  return next;
-}
-
 const char* kindName(EventKind kind) {
   return kind == EventKind::NoteOn ? "note-on" : kind == EventKind::NoteOff ? "note-off" : "param";
 }
@@ -66,15 +51,12 @@ std::vector<DeliveredEvent> deliveredEvents(const std::vector<uint8_t>& image) {
   sequencer.loadEvents(reader);
   sequencer.start();
   std::vector<DeliveredEvent> events;
-  for (int64_t tick = nextDueTick(sequencer); tick != std::numeric_limits<int64_t>::max();
-       tick = nextDueTick(sequencer)) {
-    sequencer.currentTick = tick;
+  for (int64_t tick = sequencer.nextDueTick(); tick != std::numeric_limits<int64_t>::max();
+       tick = sequencer.nextDueTick()) {
+    sequencer.skipTo(tick);
     DueEvent due;
     while (sequencer.nextDueEvent(due)) {
-      const int k = streamIndex(due.kind);
-      const SongEvent& stored =
-          sequencer.event(due.kind, due.track, sequencer.readIndex[k][due.track] - 1);
-      events.push_back({due.kind, due.tick, stored.tick, due.track, due.data0, due.data1});
+      events.push_back({due.kind, due.tick, due.eventTick, due.track, due.data0, due.data1});
     }
   }
   return events;

@@ -7,7 +7,6 @@
 
 #include "audio/sample_converter.h"
 #include "song/song_image_layout.h"
-#include "song/song_reader.h"
 
 namespace tickwave {
 
@@ -29,7 +28,7 @@ SongPlayback::SongPlayback(std::vector<uint8_t> image, PlaybackRange range, Chan
     : range_(range), heard_(heard), threads_(threads), keepSnapshots_(snapshots) {
   current_ = loadEngine(std::move(image));
   runTo(current_, blockOf(range_.from));
-  if (range_.loop) loopStart_.emplace(*current_.synth);
+  if (range_.loop) loopStart_ = current_.synth->saveState();
   placeAt(current_, range_.from);
 }
 
@@ -39,38 +38,38 @@ SongPlayback::Engine SongPlayback::loadEngine(std::vector<uint8_t> image) const 
   Engine engine;
   engine.image = std::move(image);
   engine.synth = std::make_unique<Synth>();
-  SongReader reader{engine.image.data()};
-  loadSong(reader, *engine.synth);
-  engine.synth->sequencer->start();
-  engine.synth->heardChannels = heard_;
+  engine.synth->startSong(engine.image.data());
+  engine.synth->setHeardChannels(heard_);
   engine.synth->setRenderThreads(threads_);
   return engine;
 }
 
-void SongPlayback::renderBlock(Engine& engine, EngineBlock* block) const {
-  const int64_t tick = engine.synth->sequencer->currentTick;
-  if (keepSnapshots_ && tick % snapshotInterval == 0 && engine.snapshots.count(tick) == 0) {
-    engine.snapshots.emplace(tick, EngineSnapshot(*engine.synth));
-  }
+void SongPlayback::renderBlock(Engine& engine, EngineBlock& block) {
   const float* rendered = engine.synth->renderBlock();
-  if (block) std::copy(rendered, rendered + block->size(), block->begin());
+  std::copy(rendered, rendered + block.size(), block.begin());
 }
 
 void SongPlayback::runTo(Engine& engine, int64_t tick) const {
-  while (engine.synth->sequencer->currentTick < tick) renderBlock(engine, nullptr);
+  while (engine.synth->tick() < tick) {
+    const int64_t at = engine.synth->tick();
+    if (keepSnapshots_ && at % snapshotInterval == 0 && engine.snapshots.count(at) == 0) {
+      engine.snapshots.emplace(at, engine.synth->saveState());
+    }
+    engine.synth->renderBlock();
+  }
 }
 
 void SongPlayback::placeAt(Engine& engine, int64_t frame) {
   frame_ = frame;
   blockOffset_ = blockFrames;
   if (frame % blockFrames != 0) {
-    renderBlock(engine, &block_);
+    renderBlock(engine, block_);
     blockOffset_ = static_cast<int32_t>(frame % blockFrames);
   }
 }
 
 void SongPlayback::restartLoop() {
-  loopStart_->restore(*current_.synth);
+  current_.synth->restoreState(*loopStart_);
   placeAt(current_, range_.from);
 }
 
@@ -86,7 +85,7 @@ void SongPlayback::fill(int16_t* out, int32_t frames) {
       restartLoop();
     }
     if (blockOffset_ == blockFrames) {
-      renderBlock(current_, &block_);
+      renderBlock(current_, block_);
       blockOffset_ = 0;
     }
     out[2 * f] = convertSample(block_[2 * blockOffset_]);
@@ -107,49 +106,50 @@ bool SongPlayback::ended() const {
 }
 
 void SongPlayback::replaceSong(std::vector<uint8_t> image) {
+  // The snapshots and the song's events are the control thread's: fill reads
+  // neither, so they are read here without the lock (changed only under it).
   Engine next = loadEngine(std::move(image));
   int64_t start = 0;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const int64_t target = blockOf(range_.loop ? range_.from : frame_);
-    if (sameParamBlocks(current_.image, next.image)) {
-      // Snapshots fit from the first up to the first change: the latest
-      // fitting one at or before the target.
-      auto it = current_.snapshots.upper_bound(target);
-      while (it != current_.snapshots.begin()) {
-        --it;
-        if (it->second.fits(*current_.synth->sequencer, *next.synth->sequencer)) {
-          it->second.restore(*next.synth);
-          start = it->first;
-          break;
-        }
+  const int64_t target = blockOf(range_.loop ? range_.from : frame());
+  if (sameParamBlocks(current_.image, next.image)) {
+    // Snapshots fit from the first up to the first change: the latest
+    // fitting one at or before the target.
+    auto it = current_.snapshots.upper_bound(target);
+    while (it != current_.snapshots.begin()) {
+      --it;
+      if (it->second.fits(current_.synth->sequencer(), next.synth->sequencer())) {
+        next.synth->restoreState(it->second);
+        start = it->first;
+        break;
       }
     }
   }
   lastReplaceStart_ = start;
   // The long part, while the old song plays on.
+  runTo(next, target);
+  std::optional<EngineState> loopStart;
+  if (range_.loop) loopStart = next.synth->saveState();
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    const int64_t target = blockOf(range_.loop ? range_.from : frame_);
-    lock.unlock();
-    runTo(next, target);
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The old song's snapshots up to the start are the new song's too (moved
+    // as map nodes, nothing copied).
+    for (auto it = current_.snapshots.begin();
+         it != current_.snapshots.end() && it->first <= start;) {
+      auto node = current_.snapshots.extract(it++);
+      next.snapshots.insert(std::move(node));
+    }
+    // The blocks played meanwhile (none with a loop, which goes on at its start).
+    const int64_t reached = blockOf(range_.loop ? range_.from : frame_);
+    while (next.synth->tick() < reached) next.synth->renderBlock();
+    std::swap(current_, next);
+    if (range_.loop) {
+      std::swap(loopStart_, loopStart);
+      placeAt(current_, range_.from);
+    } else {
+      placeAt(current_, frame_);
+    }
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  // The blocks played meanwhile.
-  runTo(next, blockOf(range_.loop ? range_.from : frame_));
-  // The old song's snapshots up to the start are the new song's too.
-  for (auto it = current_.snapshots.begin();
-       it != current_.snapshots.end() && it->first <= start;) {
-    auto node = current_.snapshots.extract(it++);
-    next.snapshots.insert(std::move(node));
-  }
-  current_ = std::move(next);
-  if (range_.loop) {
-    loopStart_.emplace(*current_.synth);
-    placeAt(current_, range_.from);
-  } else {
-    placeAt(current_, frame_);
-  }
+  // The old engine and loop start go here, outside the lock.
 }
 
 size_t SongPlayback::snapshotBytes() const {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "synth/engine_block.h"
-#include "synth/engine_snapshot.h"
+#include "synth/engine_state.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -31,10 +31,14 @@ inline constexpr int64_t snapshotInterval = 2'048;
 // restarts from a snapshot taken at the range's start, so every lap repeats
 // exactly the same samples.
 //
-// On the way it keeps snapshots of the engine every snapshotInterval ticks;
-// replaceSong goes on with another song at the same frame by restoring the
-// latest snapshot the new song fits (it differs nowhere before it) and
-// rendering from there. fill and replaceSong may run on different threads.
+// Where the control thread renders unheard (to the range's start here, to the
+// position reached in replaceSong) it keeps snapshots of the engine every
+// snapshotInterval ticks; replaceSong goes on with another song at the same
+// frame by restoring the latest snapshot the new song fits (it differs nowhere
+// before it) and rendering from there. fill and replaceSong may run on
+// different threads; fill, on the streaming thread, saves no state: it
+// renders, restores a loop's start, and takes a replaced song's engine by
+// swapping it in under its lock.
 class SongPlayback {
  public:
   // The image must have passed checkSongImage. heard: the channels in the mix;
@@ -71,15 +75,17 @@ class SongPlayback {
   struct Engine {
     std::vector<uint8_t> image;
     std::unique_ptr<Synth> synth;
-    std::map<int64_t, EngineSnapshot> snapshots;  // by tick
+    // By tick; saved and read on the control thread alone (the constructor's
+    // and replaceSong's), never by fill.
+    std::map<int64_t, EngineState> snapshots;
   };
 
   // A new engine with the image loaded and started at tick 0.
   Engine loadEngine(std::vector<uint8_t> image) const;
-  // Renders one block into block (nullptr: unheard), first taking a snapshot
-  // when the block starts an interval.
-  void renderBlock(Engine& engine, EngineBlock* block) const;
-  // Brings the engine to the state before the block at tick.
+  // Renders one block into block.
+  static void renderBlock(Engine& engine, EngineBlock& block);
+  // Brings the engine to the state before the block at tick, unheard, saving
+  // a snapshot at every interval's start on the way.
   void runTo(Engine& engine, int64_t tick) const;
   // Puts the engine at frame: renders the block holding it unless it starts one.
   void placeAt(Engine& engine, int64_t frame);
@@ -91,7 +97,7 @@ class SongPlayback {
   ChannelMask heard_;
   int threads_;
   bool keepSnapshots_;
-  std::optional<EngineSnapshot> loopStart_;
+  std::optional<EngineState> loopStart_;  // saved on the control thread
   EngineBlock block_{};
   int32_t blockOffset_ = blockFrames;  // frames of block_ written; blockFrames: none left
   int64_t frame_ = 0;

@@ -8,15 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "synth/delay_line.h"
+#include "synth/engine_limits.h"
 #include "synth/numbers.h"
 
 namespace tickwave {
-
-// Cut-offs set from a unit value (a filter envelope's output, a cut-off byte /
-// 127): cutoffHzPerUnit Hz per unit above cutoffFloorHz, computed in double.
-inline constexpr double cutoffHzPerUnit = 8'000;
-inline constexpr double cutoffFloorHz = 10;
 
 // p / 127, rounded to single before any further factor or term.
 inline float unitOf(uint8_t p) {
@@ -91,11 +86,15 @@ inline float panRightOf(uint8_t p) {
   return toSingle((127 - p) / 127.0 * 2);
 }
 
-// An echo's length in samples: steps of the gate (truncated to whole samples)
-// with sync, else thousands of samples; held to the echo's five-second buffer.
+// The echo length a byte asks for, in samples: steps of the gate (the single
+// 2583.98, truncated to whole samples) with sync, else thousands of samples.
+inline int32_t echoSamplesAskedOf(bool sync, uint8_t p) {
+  return static_cast<int32_t>(sync ? p * static_cast<double>(samplesPerStep) : p * 1000.0);
+}
+
+// The echo's length in samples: as asked, held to the echo's five-second buffer.
 inline int32_t echoLengthOf(bool sync, uint8_t p) {
-  const double samples = sync ? p * 2583.97998046875 : p * 1000.0;
-  return std::min(static_cast<int32_t>(samples), echoCapacity);
+  return std::min(echoSamplesAskedOf(sync, p), echoCapacity);
 }
 
 }  // namespace tickwave

@@ -11,7 +11,7 @@
 
 #include "instrument/param_mapping.h"
 #include "synth/engine_block.h"
-#include "synth/oscillator.h"
+#include "synth/engine_limits.h"
 
 namespace tickwave {
 

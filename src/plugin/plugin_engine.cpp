@@ -16,10 +16,10 @@ namespace tickwave {
 // waits for another thread (the sound is the same with two).
 PluginEngine::PluginEngine()
     : synth_(std::make_unique<Synth>()),
-      pristine_(std::make_unique<EngineSnapshot>(*synth_)),
+      pristine_(std::make_unique<EngineState>(synth_->saveState())),
       slotTables_(std::make_unique<std::array<ChannelTables, channelCount>>()) {
   for (int i = 0; i < pluginParamCount; ++i) {
-    values_[i].store(synth_->params[paramChannel(i)][paramIndexInBlock(i)]);
+    values_[i].store(synth_->instrument(paramChannel(i))[paramIndexInBlock(i)]);
   }
 }
 
@@ -128,16 +128,14 @@ void PluginEngine::startBlock() {
     queueHead_ = (queueHead_ + 1) % queueCapacity;
     --queueCount_;
   }
-  for (int c = 0; c < channelCount; ++c) {
-    if (instruments >> c & 1) synth_->applyAllParams(c);
-  }
+  loadEditedInstruments(instruments);
   midi_.deliver(*synth_);
   for (int c = 0; c < channelCount; ++c) {
     if (rebuilt_ >> c & 1) synth_->buildTables(c);
   }
   rebuilt_ = 0;
   droppedActions_.store(midi_.block().dropped, std::memory_order_relaxed);
-  synth_->heardChannels = heard_.load(std::memory_order_relaxed);
+  synth_->setHeardChannels(heard_.load(std::memory_order_relaxed));
   block_ = synth_->renderBlock();
   meterChannels();
   nextBlockStart_ += blockFrames;
@@ -146,8 +144,9 @@ void PluginEngine::startBlock() {
 void PluginEngine::meterChannels() {
   for (int c = 0; c < channelCount; ++c) {
     float peak = 0;
-    for (float x : synth_->channelOut[static_cast<size_t>(c)]) {
-      peak = std::max(peak, std::fabs(floatSample(x)));  // 1: the output's full scale
+    const float* block = synth_->channelBlock(c);
+    for (int i = 0; i < 2 * blockFrames; ++i) {
+      peak = std::max(peak, std::fabs(floatSample(block[i])));  // 1: the output's full scale
     }
     std::atomic<float>& level = levels_[static_cast<size_t>(c)];
     // Below -100 dB the meter reads 0, so a silent channel's level stops changing.
@@ -216,7 +215,8 @@ bool shapesTables(int indexInBlock) {
 void PluginEngine::applyHostValue(int index, uint8_t value, uint16_t& instruments) {
   const int channel = paramChannel(index);
   if ((played_ >> channel & 1) == 0) {
-    synth_->params[channel][paramIndexInBlock(index)] = value;
+    if ((instruments >> channel & 1) == 0) edited_[channel] = synth_->instrument(channel);
+    edited_[channel][paramIndexInBlock(index)] = value;
     instruments = static_cast<uint16_t>(instruments | 1u << channel);
     return;
   }
@@ -234,26 +234,31 @@ void PluginEngine::takeParameterChanges() {
     if (!changed_[i].exchange(false, std::memory_order_acquire)) continue;
     applyHostValue(i, values_[i].load(std::memory_order_relaxed), instruments);
   }
+  loadEditedInstruments(instruments);
+}
+
+void PluginEngine::loadEditedInstruments(uint16_t instruments) {
   for (int c = 0; c < channelCount; ++c) {
-    if (instruments >> c & 1) synth_->applyAllParams(c);
+    if (instruments >> c & 1) synth_->loadInstrument(c, edited_[c]);
   }
 }
 
 void PluginEngine::takeRestoredState() {
   if (!slotFull_.load(std::memory_order_acquire)) return;
   if (slotBusy_.test_and_set(std::memory_order_acquire)) return;  // being written: next block
-  synth_->params = slot_.params;
-  for (int c = 0; c < channelCount; ++c) synth_->applyAllParams(c, (*slotTables_)[c].data());
+  for (int c = 0; c < channelCount; ++c) {
+    synth_->loadInstrument(c, slot_.params[c], (*slotTables_)[c].data());
+  }
   slotFull_.store(false, std::memory_order_relaxed);
   slotBusy_.clear(std::memory_order_release);
   played_ = 0;
 }
 
 void PluginEngine::reset() {
-  const std::array<InstrumentParams, channelCount> kept = synth_->params;
-  pristine_->restore(*synth_);
-  synth_->params = kept;
-  for (int c = 0; c < channelCount; ++c) synth_->applyAllParams(c);
+  std::array<InstrumentParams, channelCount> kept;
+  for (int c = 0; c < channelCount; ++c) kept[c] = synth_->instrument(c);
+  synth_->restoreState(*pristine_);
+  for (int c = 0; c < channelCount; ++c) synth_->loadInstrument(c, kept[c]);
   midi_.reset();
   queueHead_ = 0;
   queueCount_ = 0;

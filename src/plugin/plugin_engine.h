@@ -14,7 +14,7 @@
 #include "midi/midi_input.h"
 #include "plugin/plugin_params.h"
 #include "plugin/plugin_state.h"
-#include "synth/engine_snapshot.h"
+#include "synth/engine_state.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -153,8 +153,10 @@ class PluginEngine {
   void takeRestoredState();
   void takeParameterChanges();
   // One host value for the engine: as an event or, on a channel that has not
-  // played, into its instrument block (marked in instruments).
+  // played, into its instrument block in edited_ (marked in instruments).
   void applyHostValue(int index, uint8_t value, uint16_t& instruments);
+  // The edited blocks of the channels marked become their instruments.
+  void loadEditedInstruments(uint16_t instruments);
   void reportControllerChange(int index, uint8_t value);
 
   // The channel meters after the block just rendered.
@@ -165,7 +167,9 @@ class PluginEngine {
   std::array<std::atomic<float>, channelCount> levels_{};
   // A meter's fall in a block, 20 dB a second: 10^(-1 × 64 / 44,100).
   const float levelFall_ = static_cast<float>(std::pow(10.0, -1.0 * blockFrames / sampleRate));
-  std::unique_ptr<EngineSnapshot> pristine_;  // the engine as constructed
+  std::unique_ptr<EngineState> pristine_;  // the engine as constructed
+  // Instrument blocks being edited by host values within one block boundary.
+  std::array<InstrumentParams, channelCount> edited_{};
   MidiInput midi_;
   std::array<Queued, queueCapacity> queue_{};
   int queueHead_ = 0;  // oldest entry

@@ -2,6 +2,7 @@
 #include "song/sequencer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "song/song_image_bytes.h"
 #include "song/song_reader.h"
@@ -44,6 +45,22 @@ void Sequencer::stop() {
   playing.store(false, std::memory_order_relaxed);
 }
 
+void Sequencer::skipTo(int64_t tick) {
+  currentTick = tick;
+}
+
+int64_t Sequencer::nextDueTick() const {
+  int64_t next = std::numeric_limits<int64_t>::max();
+  for (const EventKind kind : eventKinds) {
+    for (int t = 0; t < trackCount; ++t) {
+      const int32_t index = readIndex[streamIndex(kind)][t];
+      if (index >= eventCount[streamIndex(kind)][t]) continue;
+      next = std::min<int64_t>(next, std::max<int64_t>(event(kind, t, index).tick, currentTick));
+    }
+  }
+  return next;
+}
+
 // Tracks in order; within a track parameter changes, then note-offs, then
 // note-ons; within a stream in stored order. Only the 48 heads are examined.
 bool Sequencer::nextDueEvent(DueEvent& out) {
@@ -57,6 +74,7 @@ bool Sequencer::nextDueEvent(DueEvent& out) {
       if (head.tick > currentTick) continue;
       out.kind = kind;
       out.tick = currentTick;
+      out.eventTick = head.tick;
       out.track = t;
       out.data0 = head.data0;
       out.data1 = head.data1;

@@ -31,6 +31,12 @@ class Sequencer {
   void start();
   void stop();
   bool nextDueEvent(DueEvent& out);
+  // Moves the current tick without rendering: the events before it that are
+  // still unread fall due at once, late.
+  void skipTo(int64_t tick);
+  // The earliest tick at which an unread event falls due (the current tick
+  // for one already late), or the largest tick when every event has been read.
+  int64_t nextDueTick() const;
 
   // Event index of a stream, in stored order.
   const SongEvent& event(EventKind kind, int track, int32_t index) const {

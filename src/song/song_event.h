@@ -25,7 +25,8 @@ constexpr int streamIndex(EventKind kind) {
 
 struct DueEvent {
   EventKind kind = EventKind::NoteOn;
-  int64_t tick = 0;  // the tick at which it was delivered, not its own
+  int64_t tick = 0;       // the tick at which it was delivered
+  int32_t eventTick = 0;  // its own, as stored (before tick when it came late)
   int32_t track = 0;
   uint8_t data0 = 0;
   uint8_t data1 = 0;

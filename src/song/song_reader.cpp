@@ -1,11 +1,9 @@
-// Checks a song image and loads it into the engine.
+// Checks a song image before the engine loads it.
 #include "song/song_reader.h"
 
 #include <string>
 
 #include "song/song_image_bytes.h"
-#include "song/song_image_reader.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 
@@ -58,11 +56,6 @@ std::string checkSongImage(const uint8_t* image, size_t size) {
            std::to_string(offset) + ", past the last event plane of track 15";
   }
   return {};
-}
-
-void loadSong(SongReader& reader, Synth& synth) {
-  readSongImage(reader, synth.params, *synth.sequencer);
-  for (int c = 0; c < channelCount; ++c) synth.applyAllParams(c);
 }
 
 }  // namespace tickwave

@@ -1,4 +1,4 @@
-// Read cursor over a song image, and the loader that fills the engine from it.
+// Read cursor over a song image, and the check an image from outside must pass.
 #pragma once
 
 #include <cstddef>
@@ -6,8 +6,6 @@
 #include <string>
 
 namespace tickwave {
-
-class Synth;
 
 struct SongReader {
   const uint8_t* cursor = nullptr;  // next unread byte
@@ -18,10 +16,5 @@ struct SongReader {
 // complete, nothing left over. Returns an empty string when the image is sound,
 // otherwise one line naming the section, the track and the byte offset.
 std::string checkSongImage(const uint8_t* image, size_t size);
-
-// Loads the image at the reader's cursor into the engine and its sequencer,
-// applies every parameter of every channel and rebuilds the wavetables. The
-// image must have passed checkSongImage.
-void loadSong(SongReader& reader, Synth& synth);
 
 }  // namespace tickwave

@@ -5,28 +5,22 @@
 #include <cstdio>
 #include <optional>
 
+#include "instrument/param_mapping.h"
 #include "songtext/diagnostics.h"
-#include "synth/channel.h"
-#include "synth/delay_line.h"
-#include "synth/numbers.h"
-#include "synth/oscillator.h"
+#include "synth/engine_block.h"
+#include "synth/engine_limits.h"
 
 namespace tickwave {
 
 namespace {
 
-constexpr double highestHeard = 20'000.0;   // Hz
-constexpr double highpassLimit = 22'000.0;  // Hz: the engine holds the filter's design below it
+constexpr double highestHeard = 20'000.0;  // Hz
 // A parameter change this long after the last note stretches the song audibly.
 constexpr double stretchSeconds = 2.0;
-constexpr double secondsPerTick = 64.0 / 44'100.0;
+constexpr double secondsPerTick = blockFrames / static_cast<double>(sampleRate);
 
 std::string param(ParamId id) {
   return std::string(paramNames[static_cast<int>(id)]);
-}
-
-double highpassHz(int p) {
-  return p / 127.0 * 32'000.0 + 10.0;
 }
 
 // 20168 -> "20,168"
@@ -65,9 +59,10 @@ std::optional<std::string> unisonMessage(int value) {
 }
 
 std::optional<std::string> highpassMessage(int value) {
-  if (highpassHz(value) <= highpassLimit) return std::nullopt;
-  return "HighpassCutoff " + std::to_string(value) + " asks for " + grouped(highpassHz(value)) +
-         " Hz; the engine holds the high-pass to " + grouped(highpassLimit) + " Hz";
+  if (highpassHzOf(static_cast<uint8_t>(value)) <= designFrequencyLimit) return std::nullopt;
+  return "HighpassCutoff " + std::to_string(value) + " asks for " +
+         grouped(highpassHzOf(static_cast<uint8_t>(value))) +
+         " Hz; the engine holds the high-pass to " + grouped(designFrequencyLimit) + " Hz";
 }
 
 // Why a channel's notes cannot be heard.
@@ -75,13 +70,13 @@ void addSilenceWarnings(int channel, const InstrumentParams& p, std::vector<Para
   const std::string name = "channel " + std::to_string(channel);
   const bool noise = byte(p, ParamId::Noise) != 0;
   const int waveform = byte(p, ParamId::Waveform);
-  if (waveform > 2 && !noise) {
+  if (waveform >= waveformsWithTables && !noise) {
     out.push_back({ParamId::Waveform, name + " cannot sound: Waveform " + std::to_string(waveform) +
                                           " has silent tables (0 sine, 1 saw, 2 pulse) and "
                                           "Noise is 0"});
   }
   const bool harmonics = p[8] != 0 || p[9] != 0 || p[10] != 0 || p[11] != 0;
-  if (waveform <= 2 && !harmonics && !noise) {
+  if (waveform < waveformsWithTables && !harmonics && !noise) {
     out.push_back({ParamId::Harmonic1,
                    name + " cannot sound: Harmonic1 to Harmonic4 are all 0 and Noise is 0"});
   }
@@ -89,12 +84,13 @@ void addSilenceWarnings(int channel, const InstrumentParams& p, std::vector<Para
     out.push_back({ParamId::ChannelGain, name + " cannot sound: ChannelGain 0 is a gain of 0"});
   }
   const int highpass = byte(p, ParamId::HighpassCutoff);
-  if (highpassHz(highpass) > highestHeard) {
-    out.push_back(
-        {ParamId::HighpassCutoff, name + " cannot be heard: HighpassCutoff " +
-                                      std::to_string(highpass) + " puts its high-pass at " +
-                                      grouped(std::min(highpassHz(highpass), highpassLimit)) +
-                                      " Hz, above hearing"});
+  if (highpassHzOf(static_cast<uint8_t>(highpass)) > highestHeard) {
+    out.push_back({ParamId::HighpassCutoff,
+                   name + " cannot be heard: HighpassCutoff " + std::to_string(highpass) +
+                       " puts its high-pass at " +
+                       grouped(std::min<double>(highpassHzOf(static_cast<uint8_t>(highpass)),
+                                                designFrequencyLimit)) +
+                       " Hz, above hearing"});
   }
 }
 
@@ -109,7 +105,7 @@ void addHeldValueWarnings(const InstrumentParams& p, std::vector<ParamWarning>& 
   const bool sync = byte(p, ParamId::DelaySync) != 0;
   for (const ParamId id : {ParamId::DelayTimeLeft, ParamId::DelayTimeRight}) {
     const int value = byte(p, id);
-    const double samples = sync ? static_cast<int>(value * double{samplesPerStep}) : value * 1000.0;
+    const int32_t samples = echoSamplesAskedOf(sync, static_cast<uint8_t>(value));
     if (samples > echoCapacity) {
       out.push_back({id, param(id) + " " + std::to_string(value) + (sync ? " steps" : "") +
                              " asks for an echo of " + grouped(samples) +

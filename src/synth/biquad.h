@@ -8,21 +8,12 @@
 #include <limits>
 
 #include "synth/engine_block.h"
+#include "synth/engine_limits.h"
 #include "synth/flush_denormal.h"
 #include "synth/lane_vectors.h"
 #include "synth/numbers.h"
 
 namespace tickwave {
-
-// The bilinear design has sound coefficients only below half the sample rate and
-// above 0 Hz. The coefficients are computed from a frequency held to 22,000 Hz at
-// the top and to 1 Hz (low-pass) or 0 Hz (high-pass) at the bottom, so a negative
-// envelope output or a high-pass byte of 88 and above cannot make the section
-// unstable. fmin/fmax also turn a NaN into the bound.
-inline double designFrequency(float hz, bool lowPass) {
-  const double capped = std::fmin(static_cast<double>(hz), 22'000.0);
-  return std::fmax(capped, lowPass ? 1.0 : 0.0);
-}
 
 struct Biquad {
   float damping = 1.4f;  // r: smaller gives a sharper resonance at the cut-off

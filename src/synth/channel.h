@@ -7,6 +7,7 @@
 #include "synth/biquad.h"
 #include "synth/echo.h"
 #include "synth/engine_block.h"
+#include "synth/engine_limits.h"
 #include "synth/oscillator.h"
 #include "synth/soft_clip.h"
 #include "synth/voice.h"
@@ -14,7 +15,6 @@
 
 namespace tickwave {
 
-inline constexpr int voiceCount = 8;
 // Renders continue while the countdown is 0 or more. Each quiet block takes 8
 // from it, so the 5,513th quiet block (about 8 s) after the last loud one
 // leaves it below 0 and the channel dormant.

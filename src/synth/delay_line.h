@@ -5,13 +5,11 @@
 #include <array>
 #include <cstdint>
 
+#include "synth/engine_limits.h"
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 
 namespace tickwave {
-
-// Five seconds at 44,100 Hz: the longest echo a channel can ask for.
-inline constexpr int32_t echoCapacity = 220'500;
 
 // Capacity is the buffer size in samples. The channel echo needs the full five
 // seconds; the reverb's lines never exceed 1,616 samples and are sized to that.

@@ -3,13 +3,12 @@
 
 #include <cstdint>
 
+#include "synth/engine_limits.h"
 #include "synth/render_scratch.h"
 
 namespace tickwave {
 
 inline constexpr int tableCount = 16;
-// Unison oscillators of one voice.
-inline constexpr int maxUnison = 16;
 
 struct Oscillator {
   float fmRatio = 3.7f;  // modulator frequency / carrier frequency

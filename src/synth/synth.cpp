@@ -7,7 +7,7 @@
 
 namespace tickwave {
 
-Synth::Synth() : sequencer(std::make_unique<Sequencer>()) {
+Synth::Synth() : song(std::make_unique<Sequencer>()) {
   for (int c = 0; c < channelCount; ++c) {
     params[c] = defaultParams;
     applyAllParams(c);
@@ -28,7 +28,7 @@ void Synth::buildTables(int channel) {
 
 void Synth::dispatchDueEvents() {
   DueEvent e;
-  while (sequencer->nextDueEvent(e)) {
+  while (song->nextDueEvent(e)) {
     switch (e.kind) {
       case EventKind::NoteOn:
         noteOn(e.track, e.data0);
@@ -86,11 +86,11 @@ const float* Synth::renderBlock() {
     }
     channel.finish(filterRow[c] < 0 ? nullptr : filtered[filterRow[c]], out);
     writtenOut |= bit;
-    if ((heardChannels >> c & 1) == 0) continue;
+    if ((heard >> c & 1) == 0) continue;
     mixChannelBlock(out, reverbSend[c], reverbBus.data(), master.data());
   }
   processReverbBlock(reverbs, reverbBus.data(), master.data());
-  sequencer->currentTick = sequencer->currentTick + 1;
+  song->currentTick = song->currentTick + 1;
   return master.data();
 }
 

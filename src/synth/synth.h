@@ -10,6 +10,8 @@
 #include "song/sequencer.h"
 #include "synth/channel.h"
 #include "synth/engine_block.h"
+#include "synth/engine_limits.h"
+#include "synth/engine_state.h"
 #include "synth/note_listener.h"
 #include "synth/render_scratch.h"
 #include "synth/render_worker.h"
@@ -17,7 +19,7 @@
 
 namespace tickwave {
 
-inline constexpr int channelCount = 16;
+struct SongReader;
 
 // Bit c set: channel c is heard.
 using ChannelMask = uint16_t;
@@ -27,27 +29,26 @@ inline constexpr ChannelMask allChannels = 0xFFFF;
 // allocated or freed while it renders.
 class Synth {
  public:
-  NoteListener listener;
-  std::unique_ptr<Sequencer> sequencer;
-  std::array<Reverb, 2> reverbs;  // left, right
-  std::array<float, channelCount> reverbSend{};
-  std::array<Channel, channelCount> channels;
-  std::array<InstrumentParams, channelCount> params{};
-  // Each channel's panned and echoed block of the last renderBlock, before the
-  // mix (all zeros for a dormant channel).
-  std::array<EngineBlock, channelCount> channelOut{};
-  EngineBlock reverbBus{};
-  EngineBlock master{};
-  RenderScratch scratch;
-  // Channels left out of this mask still render exactly as in the full mix (their
-  // echoes, filters and voices move on, and they take their values from the
-  // noise generator) but add nothing to master or the reverb bus: a solo
-  // is exactly that channel's share of the mix, reverb included.
-  ChannelMask heardChannels = allChannels;
-
   Synth();
   Synth(const Synth&) = delete;
   Synth& operator=(const Synth&) = delete;
+
+  // The song: its sixteen instruments and its events.
+
+  // Loads the image at the reader's cursor (one that passed checkSongImage):
+  // every channel's parameter block, applied in index order with its
+  // wavetables rebuilt, and the events. The song stands stopped.
+  void loadSong(SongReader& reader);
+  // Loads the image and starts it at tick 0, as every player of a song does.
+  void startSong(const uint8_t* image);
+  // Back to tick 0 with every event unread, playing; stop: events no longer fall due.
+  void start();
+  void stop();
+  bool playing() const;
+  // The tick of the next block renderBlock renders (ticks since the start).
+  int64_t tick() const;
+  // The song's events and how far they have been read.
+  const Sequencer& sequencer() const { return *song; }
 
   // 2: a block with many sounding oscillators shares its voices and channels
   // with a second thread, started here; 1 (the default): every block renders
@@ -60,7 +61,19 @@ class Synth {
   // channels and the reverb, and advances the tick. The block stays valid until
   // the next call.
   const float* renderBlock();
-  void dispatchDueEvents();
+  // Channels left out of the mask still render exactly as in the full mix (their
+  // echoes, filters and voices move on, and they take their values from the
+  // noise generator) but add nothing to master or the reverb bus: a solo
+  // is exactly that channel's share of the mix, reverb included.
+  void setHeardChannels(ChannelMask mask) { heard = mask; }
+  ChannelMask heardChannels() const { return heard; }
+  // The channel's panned and echoed block of the last renderBlock, before the
+  // mix (all zeros for a dormant channel), and the share of it sent to the reverb.
+  const float* channelBlock(int channel) const { return channelOut[channel].data(); }
+  float channelReverbSend(int channel) const { return reverbSend[channel]; }
+  // Told of every note-on and note-off as it is dispatched.
+  void setNoteListener(NoteListener noteListener) { listener = noteListener; }
+
   // A note-on event on channel 0 to 15, note 0 to 255, as a song delivers it:
   // the note's last voice is released and an idle voice (or voice 0) starts it.
   void noteOn(int channel, uint8_t note);
@@ -70,12 +83,18 @@ class Synth {
   // Whether the note holds a voice: it was given one and has had no note-off
   // since (its voice may have been taken over by another note).
   bool noteHeld(int channel, uint8_t note) const { return channels[channel].noteVoice[note] != -1; }
+
+  // The channel's parameter block as it stands: loaded, then changed.
+  const InstrumentParams& instrument(int channel) const { return params[channel]; }
   // Stores one byte of a channel's block and runs its group's setter. Indices 0
   // and above 45 are ignored.
   void setParameter(int channel, int index, uint8_t value);
-  // Applies all 46 bytes of the channel's block in index order, then rebuilds
-  // its wavetables.
-  void applyAllParams(int channel);
+  // Makes block the channel's instrument, as a song's load does: its bytes
+  // applied in index order, then its wavetables built.
+  void loadInstrument(int channel, const InstrumentParams& block);
+  // The same with tables built by buildTablesInto from the same block: the
+  // bytes applied in index order, then the tables copied in.
+  void loadInstrument(int channel, const InstrumentParams& block, const float* builtTables);
   // Builds the channel's wavetables from its current Waveform and harmonic
   // weights, as its load does (a song's changes of them leave the tables as
   // they are). Allocates nothing.
@@ -83,14 +102,37 @@ class Synth {
   // The tables block's bytes give the channel, built into storage (of
   // wavetableStorage floats) in the channel's layout. Reads nothing that
   // changes while the engine renders, so another thread may build while the
-  // engine renders; the same tables as applyAllParams builds.
+  // engine renders; the same tables as loadInstrument builds.
   void buildTablesInto(int channel, const InstrumentParams& block, float* storage) const;
-  // applyAllParams with tables built by buildTablesInto from the channel's
-  // block: the bytes applied in index order, then the tables copied in.
-  void applyAllParams(int channel, const float* builtTables);
+
+  // Everything the engine renders on from, taken between two renderBlock
+  // calls; restored into an engine that loaded the same instruments and a song
+  // the state fits, the engine renders on exactly as this one does.
+  EngineState saveState() const;
+  void restoreState(const EngineState& state);
+
+  // For tests of the parts: a channel as it stands, and the noise generator's state.
+  const Channel& channel(int index) const { return channels[index]; }
+  uint32_t noiseState() const { return scratch.noiseState; }
 
  private:
-  friend class EngineSnapshot;  // copies and restores the state kept below
+  NoteListener listener;
+  std::unique_ptr<Sequencer> song;
+  std::array<Reverb, 2> reverbs;  // left, right
+  std::array<float, channelCount> reverbSend{};
+  std::array<Channel, channelCount> channels;
+  std::array<InstrumentParams, channelCount> params{};
+  std::array<EngineBlock, channelCount> channelOut{};
+  EngineBlock reverbBus{};
+  EngineBlock master{};
+  RenderScratch scratch;
+  ChannelMask heard = allChannels;
+
+  // Applies all 46 bytes of the channel's block in index order, then rebuilds
+  // its wavetables.
+  void applyAllParams(int channel);
+  // Delivers the song's events due at the current tick: notes and parameter changes.
+  void dispatchDueEvents();
 
   // One thread's part of a block pass, with its own RenderScratch. Alone,
   // a share takes every channel in order; split in two, the calling thread's

@@ -22,7 +22,8 @@ void Synth::buildTablesInto(int channel, const InstrumentParams& block, float* s
   buildWavetables(tables, ch.tableLengths, s.waveform, s.harmonicWeights);
 }
 
-void Synth::applyAllParams(int channel, const float* builtTables) {
+void Synth::loadInstrument(int channel, const InstrumentParams& block, const float* builtTables) {
+  params[channel] = block;
   for (int index = 0; index < paramCount; ++index) {
     setParameter(channel, index, params[channel][index]);
   }

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "audio/float_sample.h"
-#include "song/song_reader.h"
 #include "tools/audio_file.h"
 
 namespace tickwave {
@@ -16,10 +15,8 @@ std::string renderFloatToFile(const std::vector<uint8_t>& image, ChannelMask hea
   auto file = AudioFileWriter::open(path, floatWavFormat, error);
   if (!file) return error;
   auto synth = std::make_unique<Synth>();
-  SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
-  synth->heardChannels = heard;
+  synth->startSong(image.data());
+  synth->setHeardChannels(heard);
   synth->setRenderThreads(threads);
   FloatConverter converter(*synth);
   constexpr int32_t chunkFrames = 4'410;

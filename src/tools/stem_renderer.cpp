@@ -2,7 +2,6 @@
 #include "tools/stem_renderer.h"
 
 #include "audio/sample_converter.h"
-#include "song/song_reader.h"
 #include "synth/channel_mix_block.h"
 #include "synth/reverb_block.h"
 
@@ -10,9 +9,7 @@ namespace tickwave {
 
 StemRenderer::StemRenderer(const std::vector<uint8_t>& image, ChannelMask stems, int threads)
     : synth_(std::make_unique<Synth>()), wanted_(stems), reverbs_(channelCount) {
-  SongReader reader{image.data()};
-  loadSong(reader, *synth_);
-  synth_->sequencer->start();
+  synth_->startSong(image.data());
   synth_->setRenderThreads(threads);
 }
 
@@ -25,7 +22,7 @@ void StemRenderer::renderBlock() {
     // channel's block is zeros and adds +0 to both, as adding nothing does.
     EngineBlock solo{};
     EngineBlock bus{};
-    mixChannelBlock(synth_->channelOut[c].data(), synth_->reverbSend[c], bus.data(), solo.data());
+    mixChannelBlock(synth_->channelBlock(c), synth_->channelReverbSend(c), bus.data(), solo.data());
     processReverbBlock(reverbs_[c], bus.data(), solo.data());
     for (int i = 0; i < 2 * blockFrames; ++i) stems_[c][i] = convertSample(solo[i]);
   }

@@ -42,7 +42,7 @@ std::vector<TestSong> testSongs() {
 // The engine's output of a render, with or without a mask.
 std::vector<float> render(const std::vector<uint8_t>& image, int blocks, const ChannelMask* mask) {
   auto synth = startSong(image);
-  if (mask) synth->heardChannels = *mask;
+  if (mask) synth->setHeardChannels(*mask);
   std::vector<float> out;
   out.reserve(static_cast<size_t>(blocks) * 2 * blockFrames);
   for (int b = 0; b < blocks; ++b) {

@@ -189,7 +189,7 @@ TEST_F(Cli, SoloAndMuteRenderPartOfTheMix) {
   EXPECT_NE(snareAndHats, full);
 
   auto synth = testing::startSong(image);
-  synth->heardChannels = 0b110;
+  synth->setHeardChannels(0b110);
   std::vector<int16_t> expected;
   while (expected.size() < snareAndHats.size()) {
     const float* block = synth->renderBlock();

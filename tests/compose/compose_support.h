@@ -34,7 +34,7 @@ inline CompiledSong compileText(const std::string& text) {
 inline std::vector<int16_t> fullRender(const std::vector<uint8_t>& image, int64_t frames,
                                        ChannelMask heard = allChannels) {
   auto synth = startSong(image);
-  synth->heardChannels = heard;
+  synth->setHeardChannels(heard);
   SampleConverter converter(*synth);
   std::vector<int16_t> samples(2 * static_cast<size_t>(frames));
   converter.convertSamples(samples.data(), static_cast<int32_t>(frames));

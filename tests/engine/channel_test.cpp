@@ -15,32 +15,38 @@
 namespace tickwave {
 namespace {
 
+// Channel 0 of a constructed engine, played through the engine; the other
+// channels stay silent.
 struct EngineChannel : ::testing::Test {
   std::unique_ptr<Synth> synth = std::make_unique<Synth>();
-  Channel& channel = synth->channels[0];
-  EngineBlock out{};
-  void render() { testing::renderChannel(channel, synth->scratch, out.data()); }
+  const Channel& channel = synth->channel(0);
+  const float* out = nullptr;
+  void noteOn(uint8_t note) { synth->noteOn(0, note); }
+  void render() {
+    synth->renderBlock();
+    out = synth->channelBlock(0);
+  }
 };
 
 TEST_F(EngineChannel, RepeatedNoteTakesANewVoiceAndReleasesTheOld) {
-  channel.noteOn(40);
+  noteOn(40);
   EXPECT_EQ(channel.noteVoice[40], 0);
-  channel.noteOn(40);
+  noteOn(40);
   EXPECT_EQ(channel.noteVoice[40], 1);
   EXPECT_EQ(channel.voices[0].ampEnv.stage, EnvelopeStage::Sustain);
   EXPECT_TRUE(channel.voices[0].ampEnv.advance);  // its next step enters Release
 }
 
 TEST_F(EngineChannel, FullChannelTakesOverVoiceZero) {
-  for (int n = 0; n < 8; ++n) channel.noteOn(30 + n);
-  channel.noteOn(60);
+  for (int n = 0; n < 8; ++n) noteOn(static_cast<uint8_t>(30 + n));
+  noteOn(60);
   EXPECT_EQ(channel.noteVoice[60], 0);
   EXPECT_EQ(channel.noteVoice[30], 0);  // the old note still names voice 0
   EXPECT_EQ(channel.voices[0].note, 60.0f);
 }
 
 TEST_F(EngineChannel, Note255HasItsOwnEntry) {
-  channel.noteOn(255);
+  noteOn(255);
   EXPECT_EQ(channel.noteVoice[255], 0);
   EXPECT_EQ(channel.noteVoice[254], -1);
 }
@@ -51,7 +57,7 @@ TEST_F(EngineChannel, QuietChannelFallsDormantAfter5513Blocks) {
   EXPECT_EQ(channel.activityCountdown, 4);
   render();
   EXPECT_EQ(channel.activityCountdown, -4);
-  channel.noteOn(45);
+  noteOn(45);
   EXPECT_EQ(channel.activityCountdown, 44'100);
 }
 
@@ -74,7 +80,7 @@ TEST_F(EngineChannel, EchoWithoutFeedbackOnlyDelays) {
   synth->setParameter(0, static_cast<int>(ParamId::DelaySync), 0);
   synth->setParameter(0, static_cast<int>(ParamId::DelayTimeLeft), 1);
   synth->setParameter(0, static_cast<int>(ParamId::ChannelPan), 127);
-  channel.noteOn(45);
+  noteOn(45);
   for (int i = 0; i < 100; ++i) render();
   for (int32_t i = 0; i < channel.delayLeft.cleared; ++i)
     ASSERT_EQ(channel.delayLeft.buffer[i], 0.0f);
@@ -98,6 +104,7 @@ TEST(SoftClip, CubicInsideFlatBeyond) {
 // both flat parts and the corners at +-1, at two drives and mixes.
 TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
   constexpr float clipScale = 0.00025f;
+  auto bare = std::make_unique<Channel>();
   auto batch = std::make_unique<VoiceFilterBatch<maxVoiceRows>>();
   batch->count = 2;
   for (int j = 0; j < blockFrames; ++j) {
@@ -112,11 +119,11 @@ TEST_F(EngineChannel, ShapedInputIsEachFrameGainedClippedAndMixed) {
   };
   for (const Setting& setting :
        {Setting{1, 1, 0.5f}, Setting{0.7f, 9.5f, 1}, Setting{3, 0.3f, 0.25f}}) {
-    channel.gain = setting.gain;
-    channel.drive = setting.drive;
-    channel.distortionMix = setting.mix;
+    bare->gain = setting.gain;
+    bare->drive = setting.drive;
+    bare->distortionMix = setting.mix;
     float x[blockFrames];
-    ASSERT_TRUE(channel.shapeFilterInput(*batch, 0, 2, x));
+    ASSERT_TRUE(bare->shapeFilterInput(*batch, 0, 2, x));
     for (int j = 0; j < blockFrames; ++j) {
       const float sum = (0.0f + batch->wet[0][j]) + batch->wet[1][j];
       const float expected = reference::shapeSample(setting.gain, setting.drive, setting.mix, sum);
@@ -163,13 +170,19 @@ TEST_F(EngineChannel, SilentChannelSkipEqualsThePlainForm) {
       for (float v : {low.x1, low.x2, low.y1, low.y2, high.x1, high.x2, high.y1, high.y2}) {
         ASSERT_EQ(std::bit_cast<uint32_t>(v), 0u);
       }
+      // The skip itself, on a channel set as the engine's (whose filters it may disturb).
+      auto shaped = std::make_unique<Channel>();
+      shaped->gain = channel.gain;
+      shaped->drive = channel.drive;
+      shaped->distortionMix = channel.distortionMix;
+      shaped->lowPassFilter = channel.lowPassFilter;
+      shaped->highPassFilter = channel.highPassFilter;
       float filterInput[blockFrames];
-      ASSERT_FALSE(channel.shapeFilterInput(*batch, 0, 0, filterInput));
-      channel.highPassFilter.y2 = 0.5f;  // a filter still ringing
+      ASSERT_FALSE(shaped->shapeFilterInput(*batch, 0, 0, filterInput));
+      shaped->highPassFilter.y2 = 0.5f;  // a filter still ringing
       std::fill_n(filterInput, blockFrames, 1.0f);
-      ASSERT_TRUE(channel.shapeFilterInput(*batch, 0, 0, filterInput));
+      ASSERT_TRUE(shaped->shapeFilterInput(*batch, 0, 0, filterInput));
       for (float v : filterInput) ASSERT_EQ(std::bit_cast<uint32_t>(v), std::bit_cast<uint32_t>(x));
-      channel.highPassFilter.y2 = 0;
     }
     synth->setParameter(0, static_cast<int>(param), defaultParams[static_cast<int>(param)]);
   }

@@ -52,7 +52,8 @@ int blocksOf(double seconds) {
 // by which it decides to share a block with its second thread.
 int soundingOscillators(const Synth& synth) {
   int load = 0;
-  for (const Channel& channel : synth.channels) {
+  for (int c = 0; c < channelCount; ++c) {
+    const Channel& channel = synth.channel(c);
     if (channel.activityCountdown < 0) continue;
     for (const Voice& voice : channel.voices) {
       if (voice.ampEnv.stage != EnvelopeStage::Idle) load += voice.unisonCount;
@@ -80,7 +81,7 @@ std::string firstDifference(const float* fast, const float* plain) {
 void expectSameRender(const DiffCase& c) {
   auto fast = testing::startSong(c.image);
   fast->setRenderThreads(c.renderThreads);
-  fast->heardChannels = c.heard;
+  fast->setHeardChannels(c.heard);
   auto plain = std::make_unique<reference::Synth>();
   SongReader reader{c.image.data()};
   plain->loadSong(reader);
@@ -93,7 +94,7 @@ void expectSameRender(const DiffCase& c) {
     const float* plainMaster = plain->renderBlock();
     for (int ch = 0; ch < channelCount; ++ch) {
       const std::string diff =
-          firstDifference(fast->channelOut[ch].data(), plain->channelOut[ch].data());
+          firstDifference(fast->channelBlock(ch), plain->channelOut[ch].data());
       ASSERT_TRUE(diff.empty()) << c.name << ", block " << b << ", channel " << ch << ", " << diff;
     }
     const std::string diff = firstDifference(fastMaster, plainMaster);

@@ -37,15 +37,15 @@ TEST(SampleConverter, ContinuesAHalfUsedBlockAcrossCalls) {
   SampleConverter converter(*synth);
   std::vector<int16_t> out(200);
   converter.convertSamples(out.data(), 0);
-  EXPECT_EQ(synth->sequencer->currentTick, 0);  // nothing asked, nothing rendered
+  EXPECT_EQ(synth->tick(), 0);  // nothing asked, nothing rendered
   converter.convertSamples(out.data(), 100);
-  EXPECT_EQ(synth->sequencer->currentTick, 2);  // all of block 0, 36 frames of block 1
+  EXPECT_EQ(synth->tick(), 2);  // all of block 0, 36 frames of block 1
   EXPECT_EQ(converter.blockIndex(), 72);
   converter.convertSamples(out.data(), 28);
-  EXPECT_EQ(synth->sequencer->currentTick, 2);
+  EXPECT_EQ(synth->tick(), 2);
   EXPECT_EQ(converter.blockIndex(), 128);
   converter.convertSamples(out.data(), 1);
-  EXPECT_EQ(synth->sequencer->currentTick, 3);
+  EXPECT_EQ(synth->tick(), 3);
 }
 
 }  // namespace

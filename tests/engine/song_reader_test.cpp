@@ -19,7 +19,7 @@ TEST(SongReader, EmptySongIsJustTheHeader) {
   EXPECT_EQ(checkSongImage(image.data(), image.size()), "");
   auto synth = std::make_unique<Synth>();
   SongReader reader{image.data()};
-  loadSong(reader, *synth);
+  synth->loadSong(reader);
   EXPECT_EQ(reader.cursor, image.data() + image.size());
 }
 
@@ -38,8 +38,8 @@ TEST(SongReader, PlanarEventsAssembleLittleEndianTicks) {
   const std::vector<uint8_t> threeImage = three.image();
   auto synth = std::make_unique<Synth>();
   SongReader reader{threeImage.data()};
-  loadSong(reader, *synth);
-  const Sequencer& seq = *synth->sequencer;
+  synth->loadSong(reader);
+  const Sequencer& seq = synth->sequencer();
   EXPECT_EQ(seq.eventCount[streamIndex(EventKind::ParamChange)][7], 3);
   EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 0).tick, 5);
   EXPECT_EQ(seq.event(EventKind::ParamChange, 7, 1).tick, 5);
@@ -55,11 +55,11 @@ TEST(SongReader, NegativeCountConsumesNoBytes) {
   ASSERT_EQ(checkSongImage(image.data(), image.size()), "");
   auto synth = std::make_unique<Synth>();
   SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  EXPECT_EQ(synth->sequencer->eventCount[0][0], -5);
-  EXPECT_EQ(synth->sequencer->event(EventKind::NoteOff, 0, 0).data0, 44);
-  EXPECT_EQ(synth->sequencer->event(EventKind::NoteOff, 0, 0).tick, 12);
-  EXPECT_EQ(synth->sequencer->event(EventKind::NoteOn, 1, 0).data0, 50);
+  synth->loadSong(reader);
+  EXPECT_EQ(synth->sequencer().eventCount[0][0], -5);
+  EXPECT_EQ(synth->sequencer().event(EventKind::NoteOff, 0, 0).data0, 44);
+  EXPECT_EQ(synth->sequencer().event(EventKind::NoteOff, 0, 0).tick, 12);
+  EXPECT_EQ(synth->sequencer().event(EventKind::NoteOn, 1, 0).data0, 50);
 }
 
 TEST(SongReader, LoadAppliesTheBlocksAndRebuildsTables) {
@@ -67,12 +67,12 @@ TEST(SongReader, LoadAppliesTheBlocksAndRebuildsTables) {
   song.set(4, ParamId::Waveform, 3).set(4, ParamId::ChannelGain, 60).set(4, ParamId::Reserved, 9);
   const std::vector<uint8_t> image = song.image();
   auto synth = std::make_unique<Synth>();
-  ASSERT_NE(synth->channels[4].tables[0][200], 0.0f);  // the default sine
+  ASSERT_NE(synth->channel(4).tables[0][200], 0.0f);  // the default sine
   SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  EXPECT_EQ(synth->channels[4].tables[0][200], 0.0f);  // kind 3 has no tables
-  EXPECT_NEAR(synth->channels[4].gain, 4.891594f, 1e-5);
-  EXPECT_EQ(synth->params[4][0], 9);  // stored, never applied
+  synth->loadSong(reader);
+  EXPECT_EQ(synth->channel(4).tables[0][200], 0.0f);  // kind 3 has no tables
+  EXPECT_NEAR(synth->channel(4).gain, 4.891594f, 1e-5);
+  EXPECT_EQ(synth->instrument(4)[0], 9);  // stored, never applied
 }
 
 TEST(SongReader, MalformedImagesAreNamedWithTheirOffset) {

@@ -14,7 +14,7 @@ int id(ParamId p) {
 
 struct Params : ::testing::Test {
   std::unique_ptr<Synth> synth = std::make_unique<Synth>();
-  Channel& channel = synth->channels[2];
+  const Channel& channel = synth->channel(2);
   void set(ParamId p, uint8_t v) { synth->setParameter(2, id(p), v); }
 };
 
@@ -30,7 +30,7 @@ TEST_F(Params, DefaultBlockDerivedValues) {
   EXPECT_EQ(channel.distortionMix, 0.0f);
   EXPECT_EQ(channel.delayLeft.length, 0);
   EXPECT_EQ(channel.delayLeft.feedback, 0.0f);
-  EXPECT_EQ(synth->reverbSend[2], 0.0f);
+  EXPECT_EQ(synth->channelReverbSend(2), 0.0f);
   const Voice& voice = channel.voices[5];
   EXPECT_EQ(voice.unisonCount, 1);
   EXPECT_EQ(voice.oscillators[9].fmRatio, 0.0f);
@@ -71,11 +71,11 @@ TEST_F(Params, StepGatePattern) {
 }
 
 TEST_F(Params, IgnoredIndicesChangeNothing) {
-  const InstrumentParams before = synth->params[2];
+  const InstrumentParams before = synth->instrument(2);
   const float gain = channel.gain;
   synth->setParameter(2, 0, 99);
   for (int index = 46; index < 256; ++index) synth->setParameter(2, index, 77);
-  EXPECT_EQ(synth->params[2], before);
+  EXPECT_EQ(synth->instrument(2), before);
   EXPECT_EQ(channel.gain, gain);
 }
 
@@ -87,7 +87,7 @@ TEST_F(Params, UnisonCountIsHeldToOneToSixteen) {
   for (const auto& c : cases) {
     set(ParamId::UnisonCount, c.byte);
     EXPECT_EQ(channel.voices[0].unisonCount, c.count) << int{c.byte};
-    EXPECT_EQ(synth->params[2][5], c.byte);  // the byte is stored as it came
+    EXPECT_EQ(synth->instrument(2)[5], c.byte);  // the byte is stored as it came
   }
 }
 
@@ -98,16 +98,19 @@ TEST_F(Params, FilterEnvelopeSetterStopsTheFilterLfo) {
   EXPECT_EQ(channel.voices[0].filterEnv.lfoIncrement, 0.0f);
 
   // A full application runs the envelope setter after the LFO setter.
-  synth->params[2][id(ParamId::FilterEnvLfoRate)] = 127;
-  synth->params[2][id(ParamId::FilterEnvLfoDepth)] = 64;
-  synth->applyAllParams(2);
+  InstrumentParams block = synth->instrument(2);
+  block[id(ParamId::FilterEnvLfoRate)] = 127;
+  block[id(ParamId::FilterEnvLfoDepth)] = 64;
+  synth->loadInstrument(2, block);
   EXPECT_EQ(channel.voices[0].filterEnv.lfoIncrement, 0.0f);
   EXPECT_EQ(channel.voices[0].filterEnv.lfoDepth, static_cast<float>(64 / 127.0));
 }
 
 TEST_F(Params, FilterChangeClearsBothChannelFilters) {
-  channel.lowPassFilter.y1 = 0.5f;
-  channel.highPassFilter.x2 = 0.25f;
+  synth->noteOn(2, 40);
+  for (int b = 0; b < 4; ++b) synth->renderBlock();
+  ASSERT_NE(channel.lowPassFilter.y1, 0.0f);
+  ASSERT_NE(channel.highPassFilter.x2, 0.0f);
   set(ParamId::LowpassCutoff, 100);
   EXPECT_EQ(channel.lowPassFilter.y1, 0.0f);
   EXPECT_EQ(channel.highPassFilter.x2, 0.0f);
@@ -116,7 +119,7 @@ TEST_F(Params, FilterChangeClearsBothChannelFilters) {
 }
 
 TEST_F(Params, AmpEnvelopeChangeSilencesSoundingVoices) {
-  channel.noteOn(40);
+  synth->noteOn(2, 40);
   ASSERT_NE(channel.voices[0].ampEnv.stage, EnvelopeStage::Idle);
   set(ParamId::AmpEnvRelease, 20);
   EXPECT_EQ(channel.voices[0].ampEnv.stage, EnvelopeStage::Idle);
@@ -130,7 +133,7 @@ TEST_F(Params, BytesAboveTheDesignRangeEnterTheFormulas) {
   set(ParamId::AmpEnvSustainLevel, 254);
   EXPECT_EQ(channel.voices[0].ampEnv.sustainLevel, 2.0f);
   set(ParamId::ReverbSend, 127);
-  EXPECT_EQ(synth->reverbSend[2], 1.0f);
+  EXPECT_EQ(synth->channelReverbSend(2), 1.0f);
 }
 
 TEST_F(Params, WaveformChangeIsStoredButTablesStay) {

@@ -33,27 +33,31 @@ TEST(Dispatch, ListenerHearsNotesAfterTheyActButNotParameterChanges) {
   song.note(2, 40, 0, 3).change(2, ParamId::ChannelGain, 50, 0).noteOff(5, 77, 1);
   auto synth = loaded(song);
   std::vector<Call> calls;
-  synth->listener.notify = record;
-  synth->listener.userData = &calls;
+  synth->setNoteListener(NoteListener{record, &calls});
   synth->renderBlock();
   EXPECT_EQ(calls, (std::vector<Call>{{1, 2, 40}}));
-  EXPECT_EQ(synth->params[2][38], 50);
-  EXPECT_NE(synth->channels[2].voices[0].ampEnv.stage, EnvelopeStage::Idle);
+  EXPECT_EQ(synth->instrument(2)[38], 50);
+  EXPECT_NE(synth->channel(2).voices[0].ampEnv.stage, EnvelopeStage::Idle);
   synth->renderBlock();
   synth->renderBlock();
   synth->renderBlock();
   // The note-off for a note with no voice still reaches the listener.
   EXPECT_EQ(calls, (std::vector<Call>{{1, 2, 40}, {0, 5, 77}, {0, 2, 40}}));
-  EXPECT_EQ(synth->channels[2].noteVoice[40], -1);
+  EXPECT_EQ(synth->channel(2).noteVoice[40], -1);
 }
 
 TEST(Dispatch, NoteOffReleasesEvenAnIdleVoice) {
   SongBuilder song;
-  song.note(0, 40, 0, 1);
+  // Every stage as short as it gets and no hold: the voice has finished on its
+  // own long before its note-off at tick 50.
+  for (const ParamId p : {ParamId::AmpEnvAttack, ParamId::AmpEnvDecay, ParamId::AmpEnvSustainTime,
+                          ParamId::AmpEnvRelease, ParamId::AmpEnvHold})
+    song.set(0, p, 0);
+  song.note(0, 40, 0, 50);
   auto synth = loaded(song);
-  synth->renderBlock();
-  Voice& voice = synth->channels[0].voices[0];
-  voice.ampEnv.stage = EnvelopeStage::Idle;  // as if it had finished on its own
+  for (int b = 0; b < 50; ++b) synth->renderBlock();
+  const Voice& voice = synth->channel(0).voices[0];
+  ASSERT_EQ(voice.ampEnv.stage, EnvelopeStage::Idle);
   synth->renderBlock();
   // Released at the block start, stepped into Release by the block's render.
   EXPECT_EQ(voice.ampEnv.stage, EnvelopeStage::Release);
@@ -66,7 +70,7 @@ TEST(Dispatch, NoteOffReleasesTheVoiceItsNoteHadEvenWhenAnotherNoteTookIt) {
   for (uint8_t n = 0; n < 8; ++n) song.noteOn(0, static_cast<uint8_t>(40 + n), 0);
   song.noteOn(0, 60, 1).noteOff(0, 40, 2);
   auto synth = loaded(song);
-  Channel& channel = synth->channels[0];
+  const Channel& channel = synth->channel(0);
   synth->renderBlock();
   synth->renderBlock();
   ASSERT_EQ(channel.noteVoice[60], 0);
@@ -91,8 +95,8 @@ TEST(Dispatch, NoteOnsDifferingOnlyInTheUnreadByteSoundAlike) {
   auto render = [](const std::vector<uint8_t>& image) {
     auto synth = std::make_unique<Synth>();
     SongReader reader{image.data()};
-    loadSong(reader, *synth);
-    synth->sequencer->start();
+    synth->loadSong(reader);
+    synth->start();
     std::vector<float> out;
     for (int i = 0; i < 100; ++i) {
       const float* block = synth->renderBlock();
@@ -132,7 +136,7 @@ TEST(RenderBlock, TwoThreadsRenderExactlyAsOne) {
     const float* b = two->renderBlock();
     ASSERT_EQ(std::memcmp(a, b, 128 * sizeof(float)), 0) << "block " << block;
   }
-  EXPECT_EQ(one->scratch.noiseState, two->scratch.noiseState);
+  EXPECT_EQ(one->noiseState(), two->noiseState());
 }
 
 // The threads of this process, as the kernel lists them.
@@ -161,12 +165,12 @@ TEST(RenderThreads, ASecondThreadExistsOnlyWhileTwoAreAskedFor) {
 TEST(RenderBlock, AdvancesTheTickWhetherPlayingOrNot) {
   auto synth = std::make_unique<Synth>();
   const float* first = synth->renderBlock();
-  EXPECT_EQ(synth->sequencer->currentTick, 1);
+  EXPECT_EQ(synth->tick(), 1);
   EXPECT_EQ(synth->renderBlock(), first);
-  synth->sequencer->start();
-  EXPECT_EQ(synth->sequencer->currentTick, 0);
+  synth->start();
+  EXPECT_EQ(synth->tick(), 0);
   synth->renderBlock();
-  EXPECT_EQ(synth->sequencer->currentTick, 1);
+  EXPECT_EQ(synth->tick(), 1);
 }
 
 TEST(RenderBlock, ReverbTailOutlivesItsChannelAndSendZeroIsDry) {
@@ -174,7 +178,7 @@ TEST(RenderBlock, ReverbTailOutlivesItsChannelAndSendZeroIsDry) {
   wet.set(0, ParamId::ReverbSend, 127).set(0, ParamId::AmpEnvAttack, 0).note(0, 45, 0, 20);
   auto synth = loaded(wet);
   for (int i = 0; i < 200; ++i) synth->renderBlock();
-  synth->channels[0].activityCountdown = -1;  // dormant from here on
+  synth->setHeardChannels(0);  // the channel feeds neither master nor the bus from here on
   const float* block = synth->renderBlock();
   float energy = 0;
   for (int i = 0; i < 128; ++i) energy += block[i] * block[i];
@@ -184,7 +188,10 @@ TEST(RenderBlock, ReverbTailOutlivesItsChannelAndSendZeroIsDry) {
   dry.set(0, ParamId::AmpEnvAttack, 0).note(0, 45, 0, 20);
   auto drySynth = loaded(dry);
   for (int i = 0; i < 200; ++i) drySynth->renderBlock();
-  for (float v : drySynth->reverbBus) EXPECT_EQ(v, 0.0f);
+  // Nothing reaches the reverb: the mix is the channel's block alone.
+  const float* dryMaster = drySynth->renderBlock();
+  const float* channel = drySynth->channelBlock(0);
+  for (int i = 0; i < 128; ++i) EXPECT_EQ(dryMaster[i], channel[i]) << i;
 }
 
 }  // namespace

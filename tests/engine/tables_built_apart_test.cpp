@@ -29,13 +29,11 @@ TEST(TablesBuiltApart, EqualTheTablesBuiltInPlace) {
       InstrumentParams block = defaultParams;
       block[1] = c.waveform;
       for (int i = 0; i < 4; ++i) block[8 + i] = c.harmonics[i];
-      inPlace->params[channel] = block;
-      inPlace->applyAllParams(channel);
+      inPlace->loadInstrument(channel, block);
       apart->buildTablesInto(channel, block, storage->data());
-      apart->params[channel] = block;
-      apart->applyAllParams(channel, storage->data());
-      EXPECT_EQ(std::memcmp(inPlace->channels[channel].tableStorage.data(),
-                            apart->channels[channel].tableStorage.data(), sizeof *storage),
+      apart->loadInstrument(channel, block, storage->data());
+      EXPECT_EQ(std::memcmp(inPlace->channel(channel).tableStorage.data(),
+                            apart->channel(channel).tableStorage.data(), sizeof *storage),
                 0)
           << "waveform " << int{c.waveform} << ", channel " << channel;
       inPlace->noteOn(channel, 40);

@@ -266,8 +266,8 @@ struct NoteLog {
 void logNote(void* user, int isOn, int track, int note) {
   auto* log = static_cast<NoteLog*>(user);
   // While a block renders the position is its first frame.
-  const int64_t block = log->engine ? tickwave_position(log->engine) / blockFrames
-                                    : log->synth->sequencer->currentTick;
+  const int64_t block =
+      log->engine ? tickwave_position(log->engine) / blockFrames : log->synth->tick();
   if (log->engine) {
     EXPECT_EQ(tickwave_position(log->engine) % blockFrames, 0);
   }
@@ -280,7 +280,7 @@ TEST(CInterface, NoteListenerHearsTheEngineDispatchInItsBlock) {
   NoteLog direct;
   auto synth = testing::startSong(image);
   direct.synth = synth.get();
-  synth->listener = NoteListener{logNote, &direct};
+  synth->setNoteListener(NoteListener{logNote, &direct});
   for (int64_t b = 0; b < blocks; ++b) synth->renderBlock();
   ASSERT_GT(direct.notes.size(), 100u);
 
@@ -304,7 +304,7 @@ TEST(CInterface, SeekCallsTheListenerOnlyFromTheBlockHoldingTheFrame) {
   NoteLog direct;
   auto synth = testing::startSong(image);
   direct.synth = synth.get();
-  synth->listener = NoteListener{logNote, &direct};
+  synth->setNoteListener(NoteListener{logNote, &direct});
   constexpr int64_t blocks = 1'500;
   for (int64_t b = 0; b < blocks; ++b) synth->renderBlock();
 

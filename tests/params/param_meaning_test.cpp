@@ -23,7 +23,7 @@ double dB(float factor) {
 // The working value the engine holds after setting the byte on channel 0.
 double engineValue(Synth& synth, ParamId id, uint8_t byte) {
   synth.setParameter(0, static_cast<int>(id), byte);
-  const Channel& ch = synth.channels[0];
+  const Channel& ch = synth.channel(0);
   const Voice& voice = ch.voices[0];
   switch (id) {
     case ParamId::FmDepth:
@@ -53,7 +53,7 @@ double engineValue(Synth& synth, ParamId id, uint8_t byte) {
     case ParamId::HighpassCutoff:
       return std::fmin(ch.highPassFilter.frequency, 22'000.0);
     case ParamId::ReverbSend:
-      return dB(synth.reverbSend[0]);
+      return dB(synth.channelReverbSend(0));
     case ParamId::DistortionMix:
       return 100 * static_cast<double>(ch.distortionMix);
     case ParamId::DistortionDrive:

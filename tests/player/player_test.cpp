@@ -34,12 +34,12 @@ namespace {
 std::string engineState() {
   if (!engine) return "no engine";
   int events = 0;
-  for (const auto& kind : engine->sequencer->eventCount) {
+  for (const auto& kind : engine->sequencer().eventCount) {
     for (int32_t count : kind) events += count;
   }
   return std::string(events > 0 ? "song loaded" : "no song") +
-         (engine->sequencer->playing ? ", playing" : ", stopped") + ", tick " +
-         std::to_string(engine->sequencer->currentTick);
+         (engine->playing() ? ", playing" : ", stopped") + ", tick " +
+         std::to_string(engine->tick());
 }
 
 // The title a marquee step shows, from the credits built into the program.
@@ -56,8 +56,8 @@ std::string titleOfStep(uint32_t step) {
 std::vector<uint8_t> renderBytes(size_t bytes) {
   auto synth = std::make_unique<Synth>();
   SongReader reader{builtinSong};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
+  synth->loadSong(reader);
+  synth->start();
   SampleConverter converter(*synth);
   std::vector<uint8_t> out(bytes);
   converter.convertSamples(reinterpret_cast<int16_t*>(out.data()), static_cast<int32_t>(bytes / 4));

@@ -16,8 +16,8 @@ namespace {
 std::unique_ptr<Synth> startedEngine() {
   auto synth = std::make_unique<Synth>();
   SongReader reader{builtinSong};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
+  synth->loadSong(reader);
+  synth->start();
   return synth;
 }
 
@@ -58,7 +58,7 @@ TEST(SampleConverterSplit, CallsInAnyPiecesGiveTheSameSamplesAndBlocks) {
         std::vector<int16_t>(got.begin(), got.begin() + static_cast<ptrdiff_t>(expected.size())),
         expected);
     EXPECT_EQ(got[expected.size()], 0x5A5A) << "wrote past the frames asked for";
-    EXPECT_EQ(pieces->sequencer->currentTick, c.blocksRendered);
+    EXPECT_EQ(pieces->tick(), c.blocksRendered);
     EXPECT_EQ(converter.blockIndex(), c.blockIndexAfter);
   }
 }

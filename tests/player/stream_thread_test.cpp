@@ -31,14 +31,14 @@ constexpr uint32_t passBytes = 44'100 * 4 / 20;
 std::unique_ptr<Synth> loadedEngine() {
   auto synth = std::make_unique<Synth>();
   SongReader reader{builtinSong};
-  loadSong(reader, *synth);
+  synth->loadSong(reader);
   return synth;
 }
 
 // The offline render: a fresh engine with the song, started at tick 0.
 std::vector<uint8_t> renderBytes(size_t bytes) {
   auto synth = loadedEngine();
-  synth->sequencer->start();
+  synth->start();
   SampleConverter converter(*synth);
   std::vector<int16_t> samples(bytes / 2);
   converter.convertSamples(samples.data(), static_cast<int32_t>(samples.size() / 2));
@@ -63,7 +63,7 @@ struct CaptureRig {
     testing::internal::CaptureStdout();
     setUpSound(*output, converter, window);
     threads.waitUntilWaiting();
-    startSong(*output, *engine->sequencer);
+    startSong(*output, *engine);
     return testing::internal::GetCapturedStdout();
   }
 
@@ -276,12 +276,12 @@ TEST(StreamThread, PassesBelow128BytesDoNothing) {
     CaptureRig rig;
     rig.setUpAndStart();
     const size_t before = rig.sound.calls().size();
-    const int64_t tickBefore = rig.engine->sequencer->currentTick;
+    const int64_t tickBefore = rig.engine->tick();
     rig.threads.finishWait(c.free);
 
     const std::vector<std::string> calls = rig.callsFrom(before);
     EXPECT_EQ(rig.converter.blockIndex(), c.blockIndexAfter);
-    EXPECT_EQ(rig.engine->sequencer->currentTick, tickBefore + (c.transfers ? 1 : 0));
+    EXPECT_EQ(rig.engine->tick(), tickBefore + (c.transfers ? 1 : 0));
     if (c.transfers) {
       ASSERT_EQ(calls.size(), 3u);
       EXPECT_EQ(calls[1], "lock 0 " + std::to_string(c.free) + " both flags=0");
@@ -356,12 +356,12 @@ TEST(StreamThread, ConverterContinuesAHalfUsedBlockAcrossPasses) {
   CaptureRig rig;
   rig.setUpAndStart();
   rig.threads.finishWait(400);  // 100 frames: two blocks, 36 frames of the second used
-  EXPECT_EQ(rig.engine->sequencer->currentTick, 2);
+  EXPECT_EQ(rig.engine->tick(), 2);
   EXPECT_EQ(rig.converter.blockIndex(), 72);
   rig.threads.finishWait(112);  // 28 frames: below 32, skipped
   EXPECT_EQ(rig.converter.blockIndex(), 72);
   rig.threads.finishWait(16);  // now 128 bytes: the second block's last 28 frames, 4 of a third
-  EXPECT_EQ(rig.engine->sequencer->currentTick, 3);
+  EXPECT_EQ(rig.engine->tick(), 3);
   EXPECT_EQ(rig.converter.blockIndex(), 8);
   const std::vector<uint8_t> render = renderBytes(528);
   EXPECT_TRUE(
@@ -411,7 +411,7 @@ TEST(StreamThread, RunsAlongsideSongStartsOnAnotherThread) {
   int starts = 0;
   while ((starts < 50 || rig.threads.waitsBegunUnordered() < passesBefore + 50) &&
          std::chrono::steady_clock::now() < limit) {
-    startSong(*rig.output, *rig.engine->sequencer);
+    startSong(*rig.output, *rig.engine);
     ++starts;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -457,7 +457,7 @@ TEST(StreamThread, APassLateByMoreThanALapLosesTheWholeLap) {
 
   const std::vector<uint8_t> render = renderBytes(48'500);
   // The lost lap was never rendered: the stream goes on where it stood.
-  EXPECT_EQ(rig.engine->sequencer->currentTick, (48'500 / 4 + 63) / 64);
+  EXPECT_EQ(rig.engine->tick(), (48'500 / 4 + 63) / 64);
   const std::vector<uint8_t>& buffer = rig.sound.buffer()->contents().bytes();
   EXPECT_TRUE(std::equal(buffer.begin() + 35'280, buffer.end(), render.begin() + 35'280));
   EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 4'400, render.begin() + 44'100));

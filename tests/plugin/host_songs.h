@@ -31,7 +31,7 @@ inline std::vector<float> rendered(const std::vector<uint8_t>& image, int64_t fr
 inline std::vector<float> renderedHeard(const std::vector<uint8_t>& image, int64_t frames,
                                         ChannelMask heard) {
   auto synth = startSong(image);
-  synth->heardChannels = heard;
+  synth->setHeardChannels(heard);
   FloatConverter converter(*synth);
   std::vector<float> out(2 * static_cast<size_t>(frames));
   converter.convertSamples(out.data(), static_cast<int32_t>(frames));

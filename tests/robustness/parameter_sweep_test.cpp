@@ -21,9 +21,10 @@ std::unique_ptr<Synth> soundingEngine() {
       {ParamId::Noise, 1},        {ParamId::UnisonCount, 3},    {ParamId::UnisonSpread, 20},
       {ParamId::AmpEnvAttack, 0}, {ParamId::DelayTimeLeft, 1},  {ParamId::DelayFeedbackLeft, 60},
       {ParamId::ReverbSend, 60},  {ParamId::DistortionMix, 60}, {ParamId::DistortionDrive, 60}};
-  for (const auto& [id, value] : setup) synth->params[0][static_cast<int>(id)] = value;
-  synth->applyAllParams(0);
-  for (int note : {30, 37, 44}) synth->channels[0].noteOn(note);
+  InstrumentParams block = defaultParams;
+  for (const auto& [id, value] : setup) block[static_cast<int>(id)] = value;
+  synth->loadInstrument(0, block);
+  for (uint8_t note : {30, 37, 44}) synth->noteOn(0, note);
   return synth;
 }
 
@@ -47,7 +48,7 @@ TEST(ParameterSweep, EveryIndexAndValueKeepsTheOutputFinite) {
     for (int value = 0; value < 256; ++value) {
       synth->setParameter(0, index, static_cast<uint8_t>(value));
       if (index >= 12 && index <= 17) {
-        for (int note : {30, 37, 44}) synth->channels[0].noteOn(note);  // the setter silenced them
+        for (uint8_t note : {30, 37, 44}) synth->noteOn(0, note);  // the setter silenced them
       }
       const std::string problem = renderChecked(*synth, 3);
       ASSERT_EQ(problem, "") << "index " << index << " value " << value;
@@ -85,9 +86,10 @@ TEST(ParameterSweep, ExtremeCombinationsStayFinite) {
   };
   for (size_t c = 0; c < cases.size(); ++c) {
     auto synth = soundingEngine();
-    for (const auto& [id, value] : cases[c]) synth->params[0][static_cast<int>(id)] = value;
-    synth->applyAllParams(0);
-    for (int note : {0, 30, 37, 44, 254}) synth->channels[0].noteOn(note);
+    InstrumentParams block = synth->instrument(0);
+    for (const auto& [id, value] : cases[c]) block[static_cast<int>(id)] = value;
+    synth->loadInstrument(0, block);
+    for (uint8_t note : {0, 30, 37, 44, 254}) synth->noteOn(0, note);
     EXPECT_EQ(renderChecked(*synth, 3'000), "") << "case " << c;
   }
 }

@@ -55,8 +55,8 @@ TEST(BuiltInSong, RenderStaysClearOfTheSixteenBitLimits) {
   const int64_t frames = int64_t{lastTick(builtin())} * blockFrames + 5 * sampleRate;
   auto synth = std::make_unique<Synth>();
   SongReader reader{builtinSong};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
+  synth->loadSong(reader);
+  synth->start();
   SampleConverter converter(*synth);
 
   std::vector<int16_t> chunk(2 * 4'410);

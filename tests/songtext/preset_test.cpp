@@ -124,8 +124,8 @@ TEST(Presets, EveryAuditionIsHeardAndClean) {
     const std::vector<uint8_t> image = encodeSongImage(song.song);
     auto synth = std::make_unique<Synth>();
     SongReader reader{image.data()};
-    loadSong(reader, *synth);
-    synth->sequencer->start();
+    synth->loadSong(reader);
+    synth->start();
     SampleConverter converter(*synth);
     const int32_t frames = static_cast<int32_t>(preset.rows * 81 * 64 + 44'100);
     std::vector<int16_t> samples(2 * static_cast<size_t>(frames));

@@ -1,4 +1,4 @@
-// One oscillator, voice or channel rendered on its own, for the tests of that
+// One oscillator or voice rendered on its own, for the tests of that
 // part: the same steps the engine's passes run for all of them together.
 #pragma once
 
@@ -38,28 +38,6 @@ inline bool renderVoice(Voice& voice, RenderScratch& scratch, float* voiceSum) {
   filters.run();
   for (int j = 0; j < blockFrames; ++j) voiceSum[j] = voiceSum[j] + filters.wet[0][j];
   return true;
-}
-
-// Renders the channel alone and overwrites the 128 values of out.
-inline void renderChannel(Channel& channel, RenderScratch& scratch, float* out) {
-  scratch.oscillatorBatch.clear();
-  const int count = channel.startVoices(scratch);
-  scratch.oscillatorBatch.advance(scratch.sineTable);
-  VoiceFilterBatch<maxVoiceRows>& batch = scratch.voiceFilters;
-  batch.clear();
-  channel.finishVoices(scratch);
-  batch.run();
-  float x[blockFrames];
-  if (!channel.shapeFilterInput(batch, 0, count, x)) {
-    channel.finish(nullptr, out);
-    return;
-  }
-  Biquad* lowPass = &channel.lowPassFilter;
-  Biquad* highPass = &channel.highPassFilter;
-  const float* input = x;
-  float y[1][blockFrames];
-  filterChannelBatch(&lowPass, &highPass, 1, &input, y);
-  channel.finish(y[0], out);
 }
 
 }  // namespace tickwave::testing

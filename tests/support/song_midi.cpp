@@ -1,8 +1,10 @@
 // A song's events as the MIDI messages a host would send the instrument plugin.
 #include "support/song_midi.h"
 
+#include "song/sequencer.h"
 #include "song/song_image_layout.h"
-#include "support/started_song.h"
+#include "song/song_reader.h"
+#include "synth/engine_block.h"
 
 namespace tickwave::testing {
 
@@ -21,12 +23,14 @@ MidiAtFrame message(int64_t frame, int status, int data1, int data2) {
 
 std::optional<std::vector<MidiAtFrame>> songAsMidi(const std::vector<uint8_t>& image,
                                                    int64_t ticks) {
-  auto synth = startSong(image);
-  Sequencer& sequencer = *synth->sequencer;
+  Sequencer sequencer;
+  SongReader reader{image.data() + countsOffset};
+  sequencer.loadEvents(reader);
+  sequencer.start();
   std::vector<MidiAtFrame> out;
   bool zeroVelocityOff = false;
   for (int64_t tick = 0; tick < ticks; ++tick) {
-    sequencer.currentTick = tick;
+    sequencer.skipTo(tick);
     const int64_t frame = tick * blockFrames;
     DueEvent e;
     while (sequencer.nextDueEvent(e)) {

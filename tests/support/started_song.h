@@ -14,8 +14,8 @@ namespace tickwave::testing {
 inline std::unique_ptr<Synth> startSong(const std::vector<uint8_t>& image) {
   auto synth = std::make_unique<Synth>();
   SongReader reader{image.data()};
-  loadSong(reader, *synth);
-  synth->sequencer->start();
+  synth->loadSong(reader);
+  synth->start();
   return synth;
 }
 

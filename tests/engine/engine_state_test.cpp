@@ -1,10 +1,11 @@
-// A restored engine snapshot goes on exactly as the engine it was taken from,
+// A restored engine state goes on exactly as the engine it was saved from,
 // and fits a song exactly when nothing before it differs.
-#include "synth/engine_snapshot.h"
+#include "synth/engine_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "assets.h"
@@ -35,12 +36,12 @@ std::vector<uint32_t> renderBits(Synth& synth, int count) {
 }
 
 void runTo(Synth& synth, int64_t tick) {
-  while (synth.sequencer->currentTick < tick) synth.renderBlock();
+  while (synth.tick() < tick) synth.renderBlock();
 }
 
 // The built-in song exercises noise, echoes, the reverb, the step gate and the
 // second render thread; the heaviest load every voice at once.
-TEST(EngineSnapshot, RestoredIntoAnotherEngineRendersWhatTheEngineRendersOn) {
+TEST(EngineState, RestoredIntoAnotherEngineRendersWhatTheEngineRendersOn) {
   const struct {
     const char* name;
     std::vector<uint8_t> image;
@@ -54,27 +55,32 @@ TEST(EngineSnapshot, RestoredIntoAnotherEngineRendersWhatTheEngineRendersOn) {
   for (const auto& c : cases) {
     auto taken = testing::startSong(c.image);
     runTo(*taken, c.tick);
-    const EngineSnapshot snapshot(*taken);
+    std::optional<EngineState> saved = taken->saveState();
     const std::vector<uint32_t> expected = renderBits(*taken, 600);
 
     // A fresh engine that has rendered nothing, and one that has rendered on
-    // past the tick, both restored.
+    // past the tick, both restored; then a copy of the state, its original gone.
     auto fresh = testing::startSong(c.image);
-    snapshot.restore(*fresh);
-    EXPECT_EQ(fresh->sequencer->currentTick, c.tick) << c.name;
+    fresh->restoreState(*saved);
+    EXPECT_EQ(fresh->tick(), c.tick) << c.name;
     EXPECT_TRUE(renderBits(*fresh, 600) == expected) << c.name << ": fresh engine";
-    snapshot.restore(*taken);
+    taken->restoreState(*saved);
     EXPECT_TRUE(renderBits(*taken, 600) == expected) << c.name << ": the same engine, rewound";
+    const EngineState copy = *saved;
+    saved.reset();
+    auto third = testing::startSong(c.image);
+    third->restoreState(copy);
+    EXPECT_TRUE(renderBits(*third, 600) == expected) << c.name << ": from a copy";
   }
 }
 
-TEST(EngineSnapshot, HoldsOnlyTheUsedPartOfTheEchoLines) {
+TEST(EngineState, HoldsOnlyTheUsedPartOfTheEchoLines) {
   auto synth = testing::startSong(builtinImage());
   runTo(*synth, 50'000);
-  const EngineSnapshot snapshot(*synth);
+  const EngineState state = synth->saveState();
   // Sixteen full echo pairs would be 28 MB.
-  EXPECT_LT(snapshot.bytes(), 2'000'000u);
-  EXPECT_GT(snapshot.bytes(), sizeof(Reverb) * 2);
+  EXPECT_LT(state.bytes(), 2'000'000u);
+  EXPECT_GT(state.bytes(), sizeof(Reverb) * 2);
 }
 
 // A song that differs from the one taken: an event changed, added or moved.
@@ -84,12 +90,12 @@ struct Edit {
   bool fits;
 };
 
-TEST(EngineSnapshot, FitsASongThatDiffersOnlyFromItsTickOn) {
+TEST(EngineState, FitsASongThatDiffersOnlyFromItsTickOn) {
   const std::vector<uint8_t> image = builtinImage();
   auto taken = testing::startSong(image);
   constexpr int64_t tick = 40'000;
   runTo(*taken, tick);
-  const EngineSnapshot snapshot(*taken);
+  const EngineState state = taken->saveState();
 
   const Edit edits[] = {
       {"a note added long after the tick", 60'000, true},
@@ -114,10 +120,10 @@ TEST(EngineSnapshot, FitsASongThatDiffersOnlyFromItsTickOn) {
     // Track 15's planes are the image's last: its note-on stream comes first.
     edited.insert(edited.end(), event, event + 8);
     auto next = testing::startSong(edited);
-    EXPECT_EQ(snapshot.fits(*taken->sequencer, *next->sequencer), edit.fits) << edit.name;
+    EXPECT_EQ(state.fits(taken->sequencer(), next->sequencer()), edit.fits) << edit.name;
   }
   auto same = testing::startSong(image);
-  EXPECT_TRUE(snapshot.fits(*taken->sequencer, *same->sequencer));
+  EXPECT_TRUE(state.fits(taken->sequencer(), same->sequencer()));
 }
 
 }  // namespace
