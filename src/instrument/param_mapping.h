@@ -13,9 +13,16 @@
 
 namespace tickwave {
 
-// p / 127, rounded to single before any further factor or term.
+// p / 127 rounded to single, before any further factor or term. It is formed
+// by one single-precision division of exact operands, which rounds p / 127 once:
+// the same single as p / 127.0 in double rounded to single, for every byte (the
+// binary digits of p / 127 repeat every 7 places, so no quotient lies close
+// enough to a halfway point for the two roundings to differ; a test checks all
+// 256). The single division leaves no double-to-single-to-double round trip for
+// a vectorising compiler to drop: GCC 12 dropped one in this function's callers
+// when it vectorised them under the sanitizers.
 inline float unitOf(uint8_t p) {
-  return toSingle(p / 127.0);
+  return static_cast<float>(p) / 127.0f;
 }
 
 // base^p with the single-precision base, in double, rounded to single.

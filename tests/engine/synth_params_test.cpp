@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "instrument/param_mapping.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -134,6 +135,24 @@ TEST_F(Params, BytesAboveTheDesignRangeEnterTheFormulas) {
   EXPECT_EQ(channel.voices[0].ampEnv.sustainLevel, 2.0f);
   set(ParamId::ReverbSend, 127);
   EXPECT_EQ(synth->channelReverbSend(2), 1.0f);
+}
+
+// The unit p / 127 is rounded to single before it is scaled: 230 / 127 × 8,000
+// + 10 is 14,498.18897… unrounded but 14,498.18874… from the single unit, and the
+// two round to neighbouring singles. (A build that vectorised the filter settings
+// once dropped that rounding and so sounded different.)
+TEST_F(Params, CutOffsScaleTheUnitRoundedToSingle) {
+  set(ParamId::LowpassCutoff, 230);
+  set(ParamId::LowpassDamping, 200);
+  EXPECT_EQ(channel.lowPassFilter.frequency, 14498.1885f);
+  EXPECT_EQ(channel.lowPassFilter.damping, 2.2259843f);
+}
+
+TEST(ParamMapping, UnitIsTheByteOver127InDoubleRoundedToSingle) {
+  for (int p = 0; p < 256; ++p) {
+    volatile double quotient = p / 127.0;  // kept apart from the form under test
+    EXPECT_EQ(unitOf(static_cast<uint8_t>(p)), static_cast<float>(quotient)) << p;
+  }
 }
 
 TEST_F(Params, WaveformChangeIsStoredButTablesStay) {
