@@ -31,6 +31,23 @@ struct Stages {
   bool held;
 };
 
+// Both envelopes' bytes lie in the same order: attack, decay, sustain time, sustain level,
+// release, hold.
+static_assert(static_cast<int>(ParamId::AmpEnvHold) - static_cast<int>(ParamId::AmpEnvAttack) ==
+              static_cast<int>(ParamId::FilterEnvHold) -
+                  static_cast<int>(ParamId::FilterEnvAttack));
+static_assert(static_cast<int>(ParamId::FilterEnvSustainLevel) ==
+              static_cast<int>(ParamId::FilterEnvAttack) + 3);
+Stages stagesFrom(const InstrumentParams& block, ParamId attack) {
+  auto id = [attack](int k) { return static_cast<ParamId>(static_cast<int>(attack) + k); };
+  return {valueOf(block, id(0)),
+          valueOf(block, id(1)),
+          valueOf(block, id(2)),
+          valueOf(block, id(4)),
+          unitOf(block[static_cast<size_t>(id(3))]),
+          switchedOn(block, id(5))};
+}
+
 template <class Level>
 EnvelopePicture picture(const Stages& s, Level level) {
   const double others = s.attack + s.decay + s.release;
@@ -61,26 +78,15 @@ double sectionGainDb(bool lowPass, float cutoffHz, uint8_t dampingByte, double h
 }  // namespace
 
 EnvelopePicture amplitudeEnvelopePicture(const InstrumentParams& block) {
-  const Stages s{valueOf(block, ParamId::AmpEnvAttack),
-                 valueOf(block, ParamId::AmpEnvDecay),
-                 valueOf(block, ParamId::AmpEnvSustainTime),
-                 valueOf(block, ParamId::AmpEnvRelease),
-                 unitOf(block[static_cast<size_t>(ParamId::AmpEnvSustainLevel)]),
-                 switchedOn(block, ParamId::AmpEnvHold)};
-  return picture(s, [](double level) { return level; });
+  return picture(stagesFrom(block, ParamId::AmpEnvAttack), [](double level) { return level; });
 }
 
 EnvelopePicture filterEnvelopePicture(const InstrumentParams& block) {
-  const Stages s{valueOf(block, ParamId::FilterEnvAttack),
-                 valueOf(block, ParamId::FilterEnvDecay),
-                 valueOf(block, ParamId::FilterEnvSustainTime),
-                 valueOf(block, ParamId::FilterEnvRelease),
-                 unitOf(block[static_cast<size_t>(ParamId::FilterEnvSustainLevel)]),
-                 switchedOn(block, ParamId::FilterEnvHold)};
   const double offset =
       static_cast<double>(unitOf(block[static_cast<size_t>(ParamId::FilterEnvLfoDepth)])) / 2;
-  return picture(
-      s, [offset](double level) { return cutoffFloorHz + cutoffHzPerUnit * (level + offset); });
+  return picture(stagesFrom(block, ParamId::FilterEnvAttack), [offset](double level) {
+    return cutoffFloorHz + cutoffHzPerUnit * (level + offset);
+  });
 }
 
 FilterResponse channelFilterResponse(const InstrumentParams& block, double hz) {

@@ -18,18 +18,10 @@
 
 namespace tickwave::testing {
 
-// Interleaved float frames of the song as `render --float` writes them.
-inline std::vector<float> rendered(const std::vector<uint8_t>& image, int64_t frames) {
-  auto synth = startSong(image);
-  FloatConverter converter(*synth);
-  std::vector<float> out(2 * static_cast<size_t>(frames));
-  converter.convertSamples(out.data(), static_cast<int32_t>(frames));
-  return out;
-}
-
-// The same with only the channels in heard heard, as `render --solo` and `--mute` give them.
-inline std::vector<float> renderedHeard(const std::vector<uint8_t>& image, int64_t frames,
-                                        ChannelMask heard) {
+// Interleaved float frames of the song as `render --float` writes them; with only the channels
+// in heard heard, as `render --solo` and `--mute` give them.
+inline std::vector<float> rendered(const std::vector<uint8_t>& image, int64_t frames,
+                                   ChannelMask heard = allChannels) {
   auto synth = startSong(image);
   synth->heardChannels = heard;
   FloatConverter converter(*synth);

@@ -97,7 +97,7 @@ TEST(PluginEngine, HeardChannelsSoundAsTheRenderersSoloAndMute) {
     ASSERT_TRUE(plugin->setState(testing::instrumentsText(image), message)) << message;
     plugin->setHeardChannels(heard);
     EXPECT_EQ(firstDifference(played(*plugin, *midi, 0, frames, {100, 37, 512}),
-                              testing::renderedHeard(image, frames, heard)),
+                              rendered(image, frames, heard)),
               -1)
         << song.name << ", heard " << heard;
     EXPECT_EQ(plugin->heardChannels(), heard);
