@@ -12,6 +12,7 @@
 #include "synth/flush_denormal.h"
 #include "synth/lane_vectors.h"
 #include "synth/numbers.h"
+#include "synth/render_context.h"
 #include "synth/shaping_block.h"
 
 namespace tickwave {
@@ -62,17 +63,17 @@ void Channel::noteOn(int32_t note) {
   activityCountdown = activityReset;
 }
 
-int Channel::startVoices(RenderScratch& scratch) {
+int Channel::startVoices(RenderContext& context) {
   int count = 0;
-  for (Voice& voice : voices) count += voice.startBlock(scratch) ? 1 : 0;
+  for (Voice& voice : voices) count += voice.startBlock(context) ? 1 : 0;
   return count;
 }
 
-void Channel::finishVoices(RenderScratch& scratch) {
+void Channel::finishVoices(RenderContext& context) {
   for (Voice& voice : voices) {
     if (!voice.started) continue;
-    voice.finishBlock(scratch);
-    scratch.voiceFilters.add(voice.filter, scratch.voiceScratch.data());
+    voice.finishBlock(context);
+    context.voiceFilters.add(voice.filter, context.voiceScratch.data());
   }
 }
 

@@ -15,6 +15,10 @@
 
 namespace tickwave {
 
+struct RenderContext;
+template <int Capacity>
+struct VoiceFilterBatch;
+
 // Renders continue while the countdown is 0 or more. Each quiet block takes 8
 // from it, so the 5,513th quiet block (about 8 s) after the last loud one
 // leaves it below 0 and the channel dormant.
@@ -52,9 +56,9 @@ struct Channel {
   //    oscillators to the batch; returns how many did. After the batch has
   //    advanced, finishVoices reads them in voice order (the order in which
   //    they draw from the noise generator) and adds each voice's filter
-  //    and block to scratch.voiceFilters.
-  int startVoices(RenderScratch& scratch);
-  void finishVoices(RenderScratch& scratch);
+  //    and block to context.voiceFilters.
+  int startVoices(RenderContext& context);
+  void finishVoices(RenderContext& context);
   // 2. After the batch has run: sums this channel's count rows from firstRow
   //    into voiceSum and writes the channel filters' 64 inputs, flushed, to x.
   //    False, with nothing written, when the voices were idle and the filters

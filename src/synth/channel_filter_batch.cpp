@@ -1,6 +1,8 @@
 // The channel filters of a block, every filtering channel side by side.
 #include "synth/channel_filter_batch.h"
 
+#include "synth/biquad_lanes.h"
+
 namespace tickwave {
 
 namespace {

@@ -11,6 +11,8 @@ namespace tickwave {
 inline constexpr int channelCount = 16;
 inline constexpr int voiceCount = 8;
 inline constexpr int maxUnison = 16;
+// Voice rows of a block's batches: every voice of every channel.
+inline constexpr int maxVoiceRows = channelCount * voiceCount;
 
 // Five seconds at 44,100 Hz: the longest echo a channel can ask for.
 inline constexpr int32_t echoCapacity = 220'500;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 
+#include "synth/render_context.h"
 #include "synth/saved_engine.h"
 #include "synth/synth.h"
 
@@ -96,7 +97,7 @@ EngineState Synth::saveState() const {
   saved->params = params;
   saved->channelOut = channelOut;
   saved->writtenOut = writtenOut;
-  saved->noiseState = scratch.noiseState;
+  saved->noiseState = context->noiseState;
   return EngineState(std::move(saved));
 }
 
@@ -111,7 +112,7 @@ void Synth::restoreState(const EngineState& state) {
   params = saved.params;
   channelOut = saved.channelOut;
   writtenOut = saved.writtenOut;
-  scratch.noiseState = saved.noiseState;
+  context->noiseState = saved.noiseState;
 }
 
 int64_t EngineState::tick() const {

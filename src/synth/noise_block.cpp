@@ -6,6 +6,7 @@
 #include "synth/lane_vectors.h"
 #include "synth/numbers.h"
 #include "synth/oscillator.h"
+#include "synth/render_context.h"
 
 namespace tickwave {
 
@@ -51,7 +52,7 @@ int32_t Oscillator::noiseDraws(const float* readPhase) const {
   return std::popcount(drawMask(noiseLastPhase, readPhase));
 }
 
-void Oscillator::addNoise(RenderScratch& scratch, const float* readPhase, float* s) {
+void Oscillator::addNoise(RenderContext& context, const float* readPhase, float* s) {
   // noiseSample over the block. Where the phase wraps differs for every
   // oscillator and sample, so rather than branch on it, the draws are counted
   // first: sample j then holds the value of draw drawn[j] as its next value
@@ -61,7 +62,7 @@ void Oscillator::addNoise(RenderScratch& scratch, const float* readPhase, float*
   const int32_t count = std::popcount(draws);
   int32_t drawn[blockFrames];
   countDraws(draws, drawn);
-  const uint32_t state = scratch.noiseState;
+  const uint32_t state = context.noiseState;
   float value[blockFrames + 1];
   value[0] = noiseNext;
   for (int n = 1; n <= count; ++n) {
@@ -110,7 +111,7 @@ void Oscillator::addNoise(RenderScratch& scratch, const float* readPhase, float*
         TICKWAVE_WIDEN(prev, L) + TICKWAVE_WIDEN(slope, L) * TICKWAVE_WIDEN(at, L), L);
     std::memcpy(s + first, &out, sizeof out);
   }
-  scratch.noiseState = state * noisePowers[count];
+  context.noiseState = state * noisePowers[count];
   noisePrev = prevAfter[count];
   noiseNext = value[count];
   noiseSlope = slopeAfter[count];

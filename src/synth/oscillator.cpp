@@ -7,6 +7,7 @@
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 #include "synth/phase_wrap.h"
+#include "synth/render_context.h"
 
 namespace tickwave {
 
@@ -52,7 +53,7 @@ void advanceOscillatorRow(OscillatorBatch& batch, int row, const float* sineTabl
 }
 
 void Oscillator::addSamples(const OscillatorBatch& batch, int row, const double* scaledAmplitude,
-                            RenderScratch& scratch, float* sum) {
+                            RenderContext& context, float* sum) {
   const float* table = batch.table[row];
   const double length = batch.length[row];
   const float* readPhase = batch.readPhase[row];
@@ -60,7 +61,7 @@ void Oscillator::addSamples(const OscillatorBatch& batch, int row, const double*
   for (int j = 0; j < blockFrames; ++j) position[j] = static_cast<int32_t>(readPhase[j] * length);
   float s[blockFrames];
   for (int j = 0; j < blockFrames; ++j) s[j] = table[position[j]];
-  if (noiseOn) addNoise(scratch, readPhase, s);
+  if (noiseOn) addNoise(context, readPhase, s);
   // The product is rounded to single before it is added.
   for (int j = 0; j < blockFrames; ++j) sum[j] = sum[j] + toSingle(scaledAmplitude[j] * s[j]);
 }

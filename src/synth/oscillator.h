@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "synth/engine_limits.h"
-#include "synth/render_scratch.h"
 
 namespace tickwave {
+
+struct OscillatorBatch;
+struct RenderContext;
 
 inline constexpr int tableCount = 16;
 
@@ -26,7 +28,7 @@ struct Oscillator {
   // After batch.advance: reads this oscillator's table (and noise) at its row's
   // 64 phases and adds each sample, times scaledAmplitude[j], into sum.
   void addSamples(const OscillatorBatch& batch, int lane, const double* scaledAmplitude,
-                  RenderScratch& scratch, float* sum);
+                  RenderContext& context, float* sum);
 
   // How many values the noise draws over the row's block (0 with noise off):
   // what addSamples will take from the shared generator.
@@ -35,7 +37,7 @@ struct Oscillator {
  private:
   // Adds the noise at each of the 64 read phases to s, exactly as 64 calls of
   // reference::Oscillator::noiseSample would, all at once (noise_block.cpp).
-  void addNoise(RenderScratch& scratch, const float* readPhase, float* s);
+  void addNoise(RenderContext& context, const float* readPhase, float* s);
 };
 
 // One row of the batch advanced through the block one sample at a time,

@@ -10,6 +10,7 @@
 #include "synth/lane_vectors.h"
 #include "synth/numbers.h"
 #include "synth/oscillator.h"
+#include "synth/sine_table.h"
 
 namespace tickwave {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "synth/numbers.h"
-#include "synth/render_scratch.h"
+#include "synth/sine_table.h"
 
 namespace tickwave {
 

@@ -1,6 +1,7 @@
 // The passes of a block: oscillators advanced, voices filtered, channels filtered;
 // on one render thread, or shared out between two.
 #include "synth/channel_filter_batch.h"
+#include "synth/render_context.h"
 #include "synth/synth.h"
 
 namespace tickwave {
@@ -39,17 +40,17 @@ void Synth::runPass(Share* shares, bool split, void (*pass)(void*)) {
   worker->wait();
 }
 
-void Synth::advanceOscillatorsPass(void* context) {
-  Share& share = *static_cast<Share*>(context);
+void Synth::advanceOscillatorsPass(void* part) {
+  Share& share = *static_cast<Share*>(part);
   Synth& synth = *share.synth;
-  OscillatorBatch& batch = share.scratch->oscillatorBatch;
+  OscillatorBatch& batch = share.context->oscillatorBatch;
   batch.clear();
   if (!share.split) {
     // One share: channel by channel, and every row advances at once.
     for (Channel& channel : synth.channels) {
-      if (channel.activityCountdown >= 0) channel.startVoices(*share.scratch);
+      if (channel.activityCountdown >= 0) channel.startVoices(*share.context);
     }
-    batch.advance(share.scratch->sineTable);
+    batch.advance(share.context->sineTable);
     return;
   }
   // Two shares claim single voices, the smallest pieces of this pass, so they
@@ -61,14 +62,14 @@ void Synth::advanceOscillatorsPass(void* context) {
     if (channel.activityCountdown < 0) continue;
     Voice& voice = channel.voices[u % voiceCount];
     const int first = batch.count;
-    if (!voice.startBlock(*share.scratch)) continue;
-    batch.advance(share.scratch->sineTable, first);
+    if (!voice.startBlock(*share.context)) continue;
+    batch.advance(share.context->sineTable, first);
     synth.voiceDraws[u] = voice.countNoiseDraws();
   }
 }
 
 void Synth::placeNoise() {
-  uint32_t state = scratch.noiseState;
+  uint32_t state = context->noiseState;
   for (int c = 0; c < channelCount; ++c) {
     noiseStart[c] = state;
     uint32_t draws = 0;
@@ -84,11 +85,11 @@ void Synth::placeNoise() {
   noiseEnd = state;
 }
 
-void Synth::filterVoicesPass(void* context) {
-  Share& share = *static_cast<Share*>(context);
+void Synth::filterVoicesPass(void* part) {
+  Share& share = *static_cast<Share*>(part);
   Synth& synth = *share.synth;
-  RenderScratch& scratch = *share.scratch;
-  VoiceFilterBatch<maxVoiceRows>& batch = scratch.voiceFilters;
+  RenderContext& context = *share.context;
+  VoiceFilterBatch<maxVoiceRows>& batch = context.voiceFilters;
   batch.clear();
   int taken[channelCount];
   int takenCount = 0;
@@ -100,8 +101,8 @@ void Synth::filterVoicesPass(void* context) {
     if (channel.activityCountdown < 0) continue;
     taken[takenCount++] = c;
     firstRow[c] = batch.count;
-    if (share.split) scratch.noiseState = synth.noiseStart[c];
-    channel.finishVoices(scratch);
+    if (share.split) context.noiseState = synth.noiseStart[c];
+    channel.finishVoices(context);
     rowCount[c] = batch.count - firstRow[c];
   }
   batch.run();

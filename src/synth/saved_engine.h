@@ -53,7 +53,7 @@ struct SavedChannel {
   std::array<float, blockFrames> voiceSum{};
 };
 
-// Left out, because they are not state: the render threads, their scratch and
+// Left out, because they are not state: the render threads, their render contexts and
 // remembered sines, the note listener and the channels heard.
 struct SavedEngine {
   int64_t tick = 0;

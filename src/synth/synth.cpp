@@ -2,16 +2,23 @@
 #include "synth/synth.h"
 
 #include "synth/channel_mix_block.h"
+#include "synth/render_context.h"
 #include "synth/reverb_block.h"
 #include "synth/wavetable_builder.h"
 
 namespace tickwave {
 
-Synth::Synth() : song(std::make_unique<Sequencer>()) {
+Synth::Synth() : song(std::make_unique<Sequencer>()), context(std::make_unique<RenderContext>()) {
   for (int c = 0; c < channelCount; ++c) {
     params[c] = defaultParams;
     applyAllParams(c);
   }
+}
+
+Synth::~Synth() = default;
+
+uint32_t Synth::noiseState() const {
+  return context->noiseState;
 }
 
 void Synth::applyAllParams(int channel) {
@@ -65,14 +72,14 @@ const float* Synth::renderBlock() {
   // Every sounding voice's oscillators advance together; their tables and
   // noise are then read channel by channel and voice by voice. Each channel
   // starts where the channels before it leave the noise generator, so
-  // the channels may be scratch out between two threads and still draw the same
+  // the channels may be split between two threads and still draw the same
   // values.
   const bool split = useWorker();
-  Share shares[2] = {{this, &scratch, split}, {this, workerScratch.get(), split}};
+  Share shares[2] = {{this, context.get(), split}, {this, workerContext.get(), split}};
   runPass(shares, split, advanceOscillatorsPass);
   if (split) placeNoise();
   runPass(shares, split, filterVoicesPass);
-  if (split) scratch.noiseState = noiseEnd;
+  if (split) context->noiseState = noiseEnd;
   runChannelFilters();
 
   for (int c = 0; c < channelCount; ++c) {
@@ -96,12 +103,12 @@ const float* Synth::renderBlock() {
 
 void Synth::setRenderThreads(int count) {
   if (count >= 2 && !worker) {
-    workerScratch = std::make_unique<RenderScratch>();
+    workerContext = std::make_unique<RenderContext>();
     worker = std::make_unique<RenderWorker>();
   }
   if (count < 2) {
     worker.reset();
-    workerScratch.reset();
+    workerContext.reset();
   }
 }
 

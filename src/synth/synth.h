@@ -13,13 +13,13 @@
 #include "synth/engine_limits.h"
 #include "synth/engine_state.h"
 #include "synth/note_listener.h"
-#include "synth/render_scratch.h"
 #include "synth/render_worker.h"
 #include "synth/reverb.h"
 
 namespace tickwave {
 
 struct SongReader;
+struct RenderContext;
 
 // Bit c set: channel c is heard.
 using ChannelMask = uint16_t;
@@ -30,6 +30,7 @@ inline constexpr ChannelMask allChannels = 0xFFFF;
 class Synth {
  public:
   Synth();
+  ~Synth();
   Synth(const Synth&) = delete;
   Synth& operator=(const Synth&) = delete;
 
@@ -113,7 +114,7 @@ class Synth {
 
   // For tests of the parts: a channel as it stands, and the noise generator's state.
   const Channel& channel(int index) const { return channels[index]; }
-  uint32_t noiseState() const { return scratch.noiseState; }
+  uint32_t noiseState() const;
 
  private:
   NoteListener listener;
@@ -125,7 +126,7 @@ class Synth {
   std::array<EngineBlock, channelCount> channelOut{};
   EngineBlock reverbBus{};
   EngineBlock master{};
-  RenderScratch scratch;
+  std::unique_ptr<RenderContext> context;  // the calling thread's
   ChannelMask heard = allChannels;
 
   // Applies all 46 bytes of the channel's block in index order, then rebuilds
@@ -134,14 +135,14 @@ class Synth {
   // Delivers the song's events due at the current tick: notes and parameter changes.
   void dispatchDueEvents();
 
-  // One thread's part of a block pass, with its own RenderScratch. Alone,
+  // One thread's part of a block pass, with its own RenderContext. Alone,
   // a share takes every channel in order; split in two, the calling thread's
   // share and the worker's take turns claiming the next piece of work (a voice
   // in the first pass, a channel in the second), so each ends up with as much
   // work as the other, give or take one piece.
   struct Share {
     Synth* synth;
-    RenderScratch* scratch;
+    RenderContext* context;
     bool split;    // two shares: each channel's noise starts from noiseStart
     int next = 0;  // alone: the next piece to take
   };
@@ -166,7 +167,7 @@ class Synth {
   void runChannelFilters();
 
   // Both null with one render thread; made and freed together.
-  std::unique_ptr<RenderScratch> workerScratch;
+  std::unique_ptr<RenderContext> workerContext;
   std::unique_ptr<RenderWorker> worker;
   ChannelMask writtenOut = 0;     // channels whose channelOut is not all zeros
   std::atomic<int> nextClaim{0};  // split: the next piece to claim

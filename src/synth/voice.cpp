@@ -6,6 +6,7 @@
 #include "instrument/param_mapping.h"
 #include "synth/note_frequency.h"
 #include "synth/numbers.h"
+#include "synth/render_context.h"
 
 namespace tickwave {
 
@@ -54,14 +55,14 @@ void Voice::start(int32_t noteNumber) {
   gatePhase = 0;
 }
 
-bool Voice::startBlock(RenderScratch& scratch) {
+bool Voice::startBlock(RenderContext& context) {
   started = ampEnv.stage != EnvelopeStage::Idle;
   if (!started) return false;
 
   // The gate step current at the start of the block scales this block's target.
   blockStartAmplitude = lastAmplitude;
   lastAmplitude =
-      toSingle(static_cast<double>(ampEnv.step(scratch.lfoSines)) * stepGate[gateIndex]);
+      toSingle(static_cast<double>(ampEnv.step(context.lfoSines)) * stepGate[gateIndex]);
   gatePhase = gatePhase + 64;
   if (gatePhase >= samplesPerStep) {
     gatePhase = gatePhase - samplesPerStep;
@@ -72,14 +73,14 @@ bool Voice::startBlock(RenderScratch& scratch) {
       toSingle((static_cast<double>(lastAmplitude) - blockStartAmplitude) * perFrame);
 
   // Each oscillator's frequency ramps from last block's value to this block's.
-  OscillatorBatch& batch = scratch.oscillatorBatch;
+  OscillatorBatch& batch = context.oscillatorBatch;
   blockBatch = &batch;
   firstRow = batch.count;
   for (int i = 0; i < unisonCount; ++i) {
     const float f0 = lastFrequency[i];
-    const float m = pitchMods[i].stepRamp(scratch.lfoSines);
+    const float m = pitchMods[i].stepRamp(context.lfoSines);
     const float pitch = toSingle(note + static_cast<double>(unisonOffset(i)) + m);
-    const float f = pitchFrequencyMemo(pitch, lastPitch[i], f0, scratch.noteFrequencies);
+    const float f = pitchFrequencyMemo(pitch, lastPitch[i], f0, context.noteFrequencies);
     lastPitch[i] = pitch;
     lastFrequency[i] = f;
     batch.add(oscillators[i], f0, toSingle((static_cast<double>(f) - f0) * perFrame));
@@ -87,15 +88,15 @@ bool Voice::startBlock(RenderScratch& scratch) {
   return true;
 }
 
-void Voice::finishBlock(RenderScratch& scratch) {
-  scratch.voiceScratch.fill(0);
+void Voice::finishBlock(RenderContext& context) {
+  context.voiceScratch.fill(0);
   double scaledAmplitude[blockFrames];
   scaleAmplitude(blockStartAmplitude, blockAmplitudeStep, scaledAmplitude);
   for (int i = 0; i < unisonCount; ++i) {
-    oscillators[i].addSamples(*blockBatch, firstRow + i, scaledAmplitude, scratch,
-                              scratch.voiceScratch.data());
+    oscillators[i].addSamples(*blockBatch, firstRow + i, scaledAmplitude, context,
+                              context.voiceScratch.data());
   }
-  filter.setFrequency(toSingle(filterEnv.step(scratch.lfoSines) * cutoffHzPerUnit + cutoffFloorHz));
+  filter.setFrequency(toSingle(filterEnv.step(context.lfoSines) * cutoffHzPerUnit + cutoffFloorHz));
 }
 
 int32_t Voice::countNoiseDraws() const {

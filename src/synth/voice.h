@@ -52,11 +52,11 @@ struct Voice {
   // A block in two halves around OscillatorBatch::advance, so an engine can
   // advance the oscillators of all its voices together. startBlock steps the
   // amplitude envelope, gate and pitch modulators and adds the oscillators to
-  // scratch.oscillatorBatch (false, with nothing done but started cleared,
+  // context.oscillatorBatch (false, with nothing done but started cleared,
   // when idle);
-  // finishBlock reads them into scratch.voiceScratch and retunes the filter.
-  bool startBlock(RenderScratch& scratch);
-  void finishBlock(RenderScratch& scratch);
+  // finishBlock reads them into context.voiceScratch and retunes the filter.
+  bool startBlock(RenderContext& context);
+  void finishBlock(RenderContext& context);
   // Between the two: how many values finishBlock will draw from the noise
   // generator.
   int32_t countNoiseDraws() const;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "synth/biquad.h"
+#include "synth/biquad_lanes.h"
 #include "synth/engine_block.h"
 #include "synth/lane_vectors.h"
 

@@ -13,6 +13,7 @@
 
 #include "reference/biquad.h"
 #include "support/test_signal.h"
+#include "synth/biquad_lanes.h"
 
 namespace tickwave {
 namespace {

@@ -23,7 +23,7 @@ namespace {
 struct NumberedTables {
   std::unique_ptr<Channel> channel = std::make_unique<Channel>();
   Oscillator osc;
-  RenderScratch scratch;
+  RenderContext context;
 
   NumberedTables() {
     for (int k = 0; k < tableCount; ++k) {
@@ -46,8 +46,8 @@ TEST(Oscillator, ChoosesTheTableByStartFrequency) {
   for (const auto& c : cases) {
     NumberedTables t;
     t.osc.phase = 0.1f;
-    testing::renderOscillator(t.osc, t.scratch, c.hz, 0, 1.0f, 0);
-    EXPECT_EQ(t.scratch.voiceScratch[0], static_cast<float>(0.00025 * c.table)) << c.hz << " Hz";
+    testing::renderOscillator(t.osc, t.context, c.hz, 0, 1.0f, 0);
+    EXPECT_EQ(t.context.voiceScratch[0], static_cast<float>(0.00025 * c.table)) << c.hz << " Hz";
   }
 }
 
@@ -60,14 +60,14 @@ TEST(Oscillator, ReadPositionProductIsExact) {
   const float phase = 0x1.007abap+1f;
   ASSERT_EQ(static_cast<int>(phase * 801.0f), 1605);
   t.osc.phase = phase;
-  testing::renderOscillator(t.osc, t.scratch, 100, 0, 1.0f, 0);
-  EXPECT_EQ(t.scratch.voiceScratch[0], static_cast<float>(0.00025 * 1604));
+  testing::renderOscillator(t.osc, t.context, 100, 0, 1.0f, 0);
+  EXPECT_EQ(t.context.voiceScratch[0], static_cast<float>(0.00025 * 1604));
 }
 
 TEST(Oscillator, PlainPathKeepsFmPhaseAndWrapsPhaseIntoTwoToThree) {
   NumberedTables t;
   t.osc.fmPhase = 1234.0f;
-  testing::renderOscillator(t.osc, t.scratch, 1000, 0, 1.0f, 0);
+  testing::renderOscillator(t.osc, t.context, 1000, 0, 1.0f, 0);
   EXPECT_EQ(t.osc.fmPhase, 1234.0f);
   EXPECT_GE(t.osc.phase, 2.0f);
   EXPECT_LT(t.osc.phase, 3.0f);
@@ -82,7 +82,7 @@ TEST(Oscillator, DeepFmKeepsPhaseAndModulatorInRange) {
   t.osc.fmRatio = 0.37f;
   // Wherever the modulator sine is below -1/3 the phase steps backwards.
   for (int block = 0; block < 1000; ++block) {
-    testing::renderOscillator(t.osc, t.scratch, 300, 0, 1.0f, 0);
+    testing::renderOscillator(t.osc, t.context, 300, 0, 1.0f, 0);
     ASSERT_GE(t.osc.phase, 1.0f);
     ASSERT_LE(t.osc.phase, 3.0f);
     ASSERT_GE(t.osc.fmPhase, 0.0f);
@@ -218,19 +218,19 @@ TEST(Oscillator, BlockNoiseEqualsSampleBySampleNoise) {
     reference::Oscillator bySample;
     bySample.noiseOn = true;
     bySample.noiseLastPhase = 1.0f;
-    auto blockScratch = std::make_unique<RenderScratch>();
+    auto blockContext = std::make_unique<RenderContext>();
     uint32_t sampleState = start;
-    blockScratch->noiseState = start;
+    blockContext->noiseState = start;
     for (int block = 0; block < 3; ++block) {
       float sum[64] = {};
-      byBlock.addSamples(*batch, 0, scaled, *blockScratch, sum);
+      byBlock.addSamples(*batch, 0, scaled, *blockContext, sum);
       for (int j = 0; j < 64; ++j) {
         const float expected =
             0.0f + static_cast<float>(
                        1.0 * (0.0f + bySample.noiseSample(sampleState, batch->readPhase[0][j])));
         ASSERT_EQ(bits(sum[j]), bits(expected)) << "block " << block << " sample " << j;
       }
-      ASSERT_EQ(blockScratch->noiseState, sampleState);
+      ASSERT_EQ(blockContext->noiseState, sampleState);
       EXPECT_EQ(bits(byBlock.noisePrev), bits(bySample.noisePrev));
       EXPECT_EQ(bits(byBlock.noiseNext), bits(bySample.noiseNext));
       EXPECT_EQ(bits(byBlock.noiseSlope), bits(bySample.noiseSlope));

@@ -64,13 +64,13 @@ TEST(Voice, HeldPitchMemoEqualsThePlainFrequency) {
 }
 
 // A copy of a constructed engine's voice, so it has tables and parameters,
-// rendered with a scratch of its own.
+// rendered with a context of its own.
 struct EngineVoice : ::testing::Test {
   std::unique_ptr<Synth> synth = std::make_unique<Synth>();
   Voice voice = synth->channel(0).voices[0];
-  std::unique_ptr<RenderScratch> scratch = std::make_unique<RenderScratch>();
+  std::unique_ptr<RenderContext> context = std::make_unique<RenderContext>();
   float sum[64] = {};
-  void render() { testing::renderVoice(voice, *scratch, sum); }
+  void render() { testing::renderVoice(voice, *context, sum); }
 };
 
 TEST_F(EngineVoice, GateStepsChangeInBlock41ThenAfter40Or41Blocks) {
@@ -89,11 +89,11 @@ TEST_F(EngineVoice, GateStepsChangeInBlock41ThenAfter40Or41Blocks) {
 }
 
 TEST_F(EngineVoice, IdleVoiceTouchesNothing) {
-  scratch->voiceScratch.fill(0.5f);
+  context->voiceScratch.fill(0.5f);
   sum[3] = 0.25f;
   render();
   EXPECT_EQ(voice.gatePhase, 0.0f);
-  EXPECT_EQ(scratch->voiceScratch[0], 0.5f);
+  EXPECT_EQ(context->voiceScratch[0], 0.5f);
   EXPECT_EQ(sum[3], 0.25f);
 }
 

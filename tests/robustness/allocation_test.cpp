@@ -12,27 +12,28 @@
 #include "audio/sample_converter.h"
 #include "support/fixture_songs.h"
 #include "support/started_song.h"
+#include "synth/render_context.h"
 #include "synth/synth.h"
 
 namespace {
 std::atomic<long> allocations{0};
-// Blocks of a render thread's scratch now held: allocated, not yet freed.
-std::atomic<long> scratchesHeld{0};
-std::atomic<void*> scratchBlocks[4] = {};
+// Blocks of a render thread's context now held: allocated, not yet freed.
+std::atomic<long> contextsHeld{0};
+std::atomic<void*> contextBlocks[4] = {};
 
-void noteScratch(void* p) {
-  scratchesHeld.fetch_add(1, std::memory_order_relaxed);
-  for (auto& block : scratchBlocks) {
+void noteContext(void* p) {
+  contextsHeld.fetch_add(1, std::memory_order_relaxed);
+  for (auto& block : contextBlocks) {
     void* empty = nullptr;
     if (block.compare_exchange_strong(empty, p)) return;
   }
 }
 
-void forgetScratch(void* p) {
-  for (auto& block : scratchBlocks) {
+void forgetContext(void* p) {
+  for (auto& block : contextBlocks) {
     void* held = p;
     if (p && block.compare_exchange_strong(held, nullptr)) {
-      scratchesHeld.fetch_sub(1, std::memory_order_relaxed);
+      contextsHeld.fetch_sub(1, std::memory_order_relaxed);
       return;
     }
   }
@@ -42,7 +43,7 @@ void forgetScratch(void* p) {
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) {
-    if (size == sizeof(tickwave::RenderScratch)) noteScratch(p);
+    if (size == sizeof(tickwave::RenderContext)) noteContext(p);
     return p;
   }
   throw std::bad_alloc();
@@ -51,14 +52,14 @@ void* operator new[](std::size_t size) {
   return operator new(size);
 }
 void operator delete(void* p) noexcept {
-  forgetScratch(p);
+  forgetContext(p);
   std::free(p);
 }
 void operator delete[](void* p) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-  forgetScratch(p);
+  forgetContext(p);
   std::free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
@@ -94,19 +95,19 @@ TEST(Allocation, NoneWhileRenderingTheBuiltinSongOrTheFixtures) {
       << "heaviest load";
 }
 
-// The second thread's scratch (0.7 MB) is made with the thread and freed with
-// it: an engine that renders on one thread holds one scratch, its own.
-TEST(Allocation, ASecondScratchExistsOnlyWithTheSecondThread) {
-  const long before = scratchesHeld.load();
+// The second thread's render context (0.7 MB) is made with the thread and freed
+// with it: an engine that renders on one thread holds one context, its own.
+TEST(Allocation, ASecondRenderContextExistsOnlyWithTheSecondThread) {
+  const long before = contextsHeld.load();
   auto synth = std::make_unique<Synth>();
-  EXPECT_EQ(scratchesHeld.load() - before, 0) << "one render thread";
+  EXPECT_EQ(contextsHeld.load() - before, 1) << "one render thread";
   synth->setRenderThreads(2);
-  EXPECT_EQ(scratchesHeld.load() - before, 1) << "two render threads";
+  EXPECT_EQ(contextsHeld.load() - before, 2) << "two render threads";
   synth->setRenderThreads(1);
-  EXPECT_EQ(scratchesHeld.load() - before, 0) << "back to one";
+  EXPECT_EQ(contextsHeld.load() - before, 1) << "back to one";
   synth->setRenderThreads(2);
   synth.reset();
-  EXPECT_EQ(scratchesHeld.load() - before, 0) << "engine destroyed";
+  EXPECT_EQ(contextsHeld.load() - before, 0) << "engine destroyed";
 }
 
 }  // namespace

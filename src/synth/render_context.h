@@ -10,10 +10,12 @@
 #include <cstdint>
 
 #include "synth/engine_block.h"
+#include "synth/engine_limits.h"
 #include "synth/envelope_lfo.h"
 #include "synth/float_memo.h"
 #include "synth/note_frequency.h"
 #include "synth/oscillator_batch.h"
+#include "synth/sine_table.h"
 #include "synth/voice_filter_batch.h"
 
 namespace tickwave {
@@ -21,17 +23,7 @@ namespace tickwave {
 // The noise generator's state is multiplied by this (modulo 2^32) for each draw.
 inline constexpr uint32_t noiseMultiplier = 16'807;
 
-// Entries per sine period in the FM table.
-inline constexpr int32_t sinePeriod = 655'360;
-
-// One period plus one entry: fmod keeps the modulator phase below 655,360, so
-// no read ever goes further.
-const float* sharedSineTable();
-
-// Sixteen channels of eight voices.
-inline constexpr int maxVoiceRows = 16 * 8;
-
-struct RenderScratch {
+struct RenderContext {
   const float* sineTable = sharedSineTable();
   uint32_t noiseState = 1;  // multiplicative generator, times noiseMultiplier per draw
   std::array<float, blockFrames> voiceScratch{};
