@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace tickwave::reference {
+#include "synth/wavetable_builder.h"
 
-inline constexpr int tableCount = 16;
+namespace tickwave::reference {
 
 // fmod(phase, 1) + 2 in single precision: 2..3 for a phase moving forward, 1..2
 // after a backward step (fmod keeps the sign).

@@ -1,7 +1,7 @@
 // The band-limited basic shapes every wavetable is a weighted sum of.
 #pragma once
 
-#include "synth/channel.h"
+#include "synth/wavetable_builder.h"
 
 namespace tickwave {
 

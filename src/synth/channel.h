@@ -23,8 +23,6 @@ struct VoiceFilterBatch;
 // from it, so the 5,513th quiet block (about 8 s) after the last loud one
 // leaves it below 0 and the channel dormant.
 inline constexpr int32_t activityReset = 44'100;
-// Floats in all sixteen wavetables: four periods of 801 + 400 + ... + 1 samples.
-inline constexpr int wavetableStorage = 4 * 1'598;
 
 struct Channel {
   float distortionMix = 0.5f;

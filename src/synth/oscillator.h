@@ -4,13 +4,12 @@
 #include <cstdint>
 
 #include "synth/engine_limits.h"
+#include "synth/wavetable_builder.h"
 
 namespace tickwave {
 
 struct OscillatorBatch;
 struct RenderContext;
-
-inline constexpr int tableCount = 16;
 
 struct Oscillator {
   float fmRatio = 3.7f;  // modulator frequency / carrier frequency
