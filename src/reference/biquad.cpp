@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "synth/engine_block.h"
+#include "synth/engine_limits.h"
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 
@@ -15,7 +16,8 @@ void Biquad::setFrequency(float hz) {
   // engine designs from the frequency held to 1 Hz (low-pass) or 0 Hz (high-pass)
   // and 22,000 Hz, so a negative envelope output or a high-pass byte of 88 and
   // above cannot make a section unstable; a NaN frequency designs at 22,000 Hz.
-  const double held = std::fmax(std::fmin(static_cast<double>(hz), 22'000.0), lowPass ? 1.0 : 0.0);
+  const double held =
+      std::fmax(std::fmin(static_cast<double>(hz), designFrequencyLimit), lowPass ? 1.0 : 0.0);
   const double r = damping;
   const double a = std::tan(static_cast<double>(pi) * held / sampleRate);  // w = pi f / 44,100
   if (lowPass) {

@@ -23,8 +23,8 @@ constexpr float echoLimit = 1e30f;
 }  // namespace
 
 float softClip(float c) {
-  if (c >= 1) return 2.0f / 3.0f;
-  if (c <= -1) return -2.0f / 3.0f;
+  if (c >= 1) return clipCeiling;
+  if (c <= -1) return -clipCeiling;
   return toSingle(c - static_cast<double>(c) * c * c / 3);
 }
 

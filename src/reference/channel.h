@@ -9,6 +9,7 @@
 #include "reference/delay_line.h"
 #include "reference/voice.h"
 #include "synth/engine_block.h"
+#include "synth/soft_clip.h"
 #include "synth/wavetable_builder.h"
 
 namespace tickwave::reference {
@@ -16,8 +17,6 @@ namespace tickwave::reference {
 inline constexpr int voiceCount = 8;
 // Rendered while 0 or more: 5,513 quiet blocks (8 apart) take it below 0.
 inline constexpr int32_t activityReset = 44'100;
-// Full scale of the soft clipper's input, in engine units.
-inline constexpr float clipScale = 0.00025f;
 
 // Odd, continuous from -2/3 to 2/3: c - c^3 / 3 inside (-1, 1).
 float softClip(float c);

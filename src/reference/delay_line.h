@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "synth/engine_limits.h"
+
 namespace tickwave::reference {
 
 struct DelayLine {
@@ -16,7 +18,7 @@ struct DelayLine {
 
   // Five seconds at 44,100 Hz, all 0: every line has room for the longest echo
   // (the parameters hold the echo lengths to it).
-  static constexpr int32_t capacity = 220'500;
+  static constexpr int32_t capacity = echoCapacity;
   std::vector<float> buffer = std::vector<float>(capacity, 0.0f);
 
   // Positions and buffer contents stay.

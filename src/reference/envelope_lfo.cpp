@@ -20,14 +20,14 @@ void EnvelopeLfo::trigger() {
   advance = true;
 }
 
-// The next step enters Release from the current level, whatever stage runs.
+// The next tick enters Release from the current level, whatever stage runs.
 void EnvelopeLfo::release() {
   stage = EnvelopeStage::Sustain;
   advance = true;
 }
 
-// (target - level) / time per step; a zero time lands on the target at once and
-// asks for the next stage within the same step.
+// (target - level) / time per tick; a zero time lands on the target at once and
+// asks for the next stage within the same tick.
 float EnvelopeLfo::stageRate(float time) {
   if (time == 0) {
     advance = true;
@@ -39,7 +39,7 @@ float EnvelopeLfo::stageRate(float time) {
 
 float EnvelopeLfo::stepRamp() {
   lfoPhase = lfoPhase + lfoIncrement;
-  // The level before this step's change against the target; NaN counts as passed.
+  // The level before this tick's change against the target; NaN counts as passed.
   const bool moving = falling == 0 ? level <= target : level >= target;
   if (moving) {
     level = level + rate;

@@ -7,8 +7,8 @@ namespace tickwave::reference {
 
 enum class EnvelopeStage : int32_t { Armed, Delay, Attack, Decay, Sustain, Release, Idle };
 
-// Times count steps (one step = one 64-frame block); rates are level per step;
-// the LFO phase is in radians and its increment in radians per step.
+// Times count ticks (one tick = one 64-frame block); rates are level per tick;
+// the LFO phase is in radians and its increment in radians per tick.
 struct EnvelopeLfo {
   bool unipolar = false;
   float lfoPhase = 0;

@@ -7,13 +7,11 @@
 #include "synth/engine_block.h"
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
+#include "synth/sine_table.h"
 
 namespace tickwave::reference {
 
 namespace {
-
-// Entries per period of the FM sine table.
-constexpr int32_t sinePeriod = 655'360;
 
 // Entry i = sin(2 (i / 655,360) pi), one period and one entry more: the
 // modulator phase stays below 655,360, so no read goes further.
@@ -62,7 +60,7 @@ void Oscillator::render(float* scratch, float startFrequency, float frequencySte
   for (int j = 0; j < blockFrames; ++j) {
     float s = table[static_cast<int32_t>(phase * length)];  // no interpolation
     if (noiseOn) s = s + noiseSample(noiseState, phase);
-    scratch[j] = scratch[j] + toSingle(0.00025 * amp * s);
+    scratch[j] = scratch[j] + toSingle(oscillatorGain * amp * s);
     advancePhase(inc);
     inc = inc + incStep;
     amp = amp + amplitudeStep;
@@ -90,7 +88,7 @@ float Oscillator::noiseSample(uint32_t& noiseState, float readPhase) {
   if (!noiseOn) return 0;
   if (noiseLastPhase >= readPhase) {
     noisePrev = noiseNext;
-    noiseState = noiseState * 16'807u;  // modulo 2^32
+    noiseState = noiseState * noiseMultiplier;  // modulo 2^32
     noiseNext = static_cast<float>(noiseState & 0x7fffffu) / 8'388'608.0f;
     noiseSlope = noiseNext - noisePrev;
   }

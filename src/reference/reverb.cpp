@@ -40,7 +40,7 @@ Reverb::Reverb() {
 }
 
 float Reverb::process(float input) {
-  const float in = flushDenormal(toSingle(static_cast<double>(input) * 0.015));
+  const float in = flushDenormal(toSingle(static_cast<double>(input) * reverbInputGain));
   float sum = 0;
   for (DelayLine& comb : combs) sum = sum + comb.combStep(in);
   float v = sum;

@@ -2,6 +2,7 @@
 #include "reference/voice.h"
 
 #include "synth/engine_block.h"
+#include "synth/engine_limits.h"
 #include "synth/note_frequency.h"
 #include "synth/numbers.h"
 
@@ -63,7 +64,7 @@ void Voice::render(float* voiceSum, uint32_t& noiseState) {
     gateIndex = gateIndex + 1;
     if (gateIndex == gateSteps) gateIndex = 0;
   }
-  const float amplitudeStep = toSingle((static_cast<double>(lastAmplitude) - a0) * 0.015625);
+  const float amplitudeStep = toSingle((static_cast<double>(lastAmplitude) - a0) * perFrame);
 
   // Each frequency ramps from last block's value to this one's (Hz per sample).
   for (int i = 0; i < unisonCount; ++i) {
@@ -72,12 +73,13 @@ void Voice::render(float* voiceSum, uint32_t& noiseState) {
     const float pitch = toSingle(note + static_cast<double>(unisonOffset(i)) + m);
     const float f = toSingle(noteFrequency(pitch));
     lastFrequency[i] = f;
-    const float frequencyStep = toSingle((static_cast<double>(f) - f0) * 0.015625);
+    const float frequencyStep = toSingle((static_cast<double>(f) - f0) * perFrame);
     oscillators[i].render(scratch, f0, frequencyStep, a0, amplitudeStep, noiseState);
   }
 
   // Cut-off: 8,000 Hz per unit of filter-envelope output, plus 10 Hz.
-  filter.setFrequency(toSingle(static_cast<double>(filterEnv.step()) * 8000 + 10));
+  filter.setFrequency(
+      toSingle(static_cast<double>(filterEnv.step()) * cutoffHzPerUnit + cutoffFloorHz));
   for (int j = 0; j < blockFrames; ++j)
     voiceSum[j] = voiceSum[j] + filter.processSample(scratch[j]);
 }

@@ -75,7 +75,8 @@ void addSilenceWarnings(int channel, const InstrumentParams& p, std::vector<Para
                                           " has silent tables (0 sine, 1 saw, 2 pulse) and "
                                           "Noise is 0"});
   }
-  const bool harmonics = p[8] != 0 || p[9] != 0 || p[10] != 0 || p[11] != 0;
+  const bool harmonics = byte(p, ParamId::Harmonic1) != 0 || byte(p, ParamId::Harmonic2) != 0 ||
+                         byte(p, ParamId::Harmonic3) != 0 || byte(p, ParamId::Harmonic4) != 0;
   if (waveform < waveformsWithTables && !harmonics && !noise) {
     out.push_back({ParamId::Harmonic1,
                    name + " cannot sound: Harmonic1 to Harmonic4 are all 0 and Noise is 0"});

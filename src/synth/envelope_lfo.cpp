@@ -32,7 +32,7 @@ void EnvelopeLfo::release() {
 }
 
 // A zero-time stage ends at once: it lands on its target and asks for the next
-// stage within the same step.
+// stage within the same tick.
 float EnvelopeLfo::stageRate(float time) {
   if (time == 0) {
     advance = true;
@@ -44,7 +44,7 @@ float EnvelopeLfo::stageRate(float time) {
 
 float EnvelopeLfo::stepRamp(FloatMemo& sines) {
   lfoPhase = lfoPhase + lfoIncrement;
-  // The comparison uses the level before this step's change; an unordered
+  // The comparison uses the level before this tick's change; an unordered
   // comparison (NaN) counts as passed.
   const bool moving = falling == 0 ? level <= target : level >= target;
   if (moving) {

@@ -23,14 +23,14 @@ inline double lfoSine(float phase) {
   return std::sin(static_cast<double>(phase));
 }
 
-// All times, rates and increments count steps (one step = one 64-frame block).
+// All times, rates and increments count ticks (one tick = one 64-frame block).
 struct EnvelopeLfo {
   bool unipolar = false;
   float lfoPhase = 0;      // radians, never wrapped
-  float lfoIncrement = 0;  // radians per step
+  float lfoIncrement = 0;  // radians per tick
   float lfoDepth = 0;
   float level = 0;
-  float rate = 0;  // change of level per step
+  float rate = 0;  // change of level per tick
   float target = 0;
   float scale = 0;
   int32_t falling = 0;
@@ -47,7 +47,7 @@ struct EnvelopeLfo {
   // Clears the ramp and LFO; the times, sustain level and hold stay.
   void reset();
   void trigger();
-  // Jumps to the step before Release, whatever stage runs.
+  // Enters Release at the next tick, whatever stage runs.
   void release();
   // One step of the stage machine; returns the output. sines remembers lfoSine.
   float step(FloatMemo& sines);

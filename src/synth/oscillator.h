@@ -26,7 +26,7 @@ struct Oscillator {
 
   // After batch.advance: reads this oscillator's table (and noise) at its row's
   // 64 phases and adds each sample, times scaledAmplitude[j], into sum.
-  void addSamples(const OscillatorBatch& batch, int lane, const double* scaledAmplitude,
+  void addSamples(const OscillatorBatch& batch, int row, const double* scaledAmplitude,
                   RenderContext& context, float* sum);
 
   // How many values the noise draws over the row's block (0 with noise off):
@@ -46,10 +46,6 @@ struct Oscillator {
 // wrapped, here by the wrap shortcuts of phase_wrap.h), the increment ramped by
 // its step per sample.
 void advanceOscillatorRow(OscillatorBatch& batch, int row, const float* sineTable);
-
-// Engine units per unit of amplitude times table value (a double: the product
-// is formed in double).
-inline constexpr double oscillatorGain = 0.00025;
 
 // scaled[j] = oscillatorGain * amplitude j, where the amplitude starts at start and
 // moves by step per sample, each step added in single precision.

@@ -79,7 +79,7 @@ void storeReadPhases(OscillatorBatch& batch, const RowChunk& chunk, typename L::
 
 // Ordinary rows without FM: next = phase + inc lies in 2..4.
 template <class L>
-void advancePlain(OscillatorBatch& batch, const RowChunk& chunk) {
+void advanceWithoutFm(OscillatorBatch& batch, const RowChunk& chunk) {
   using Floats = typename L::Floats;
   Floats phase = {};
   Floats inc = {};
@@ -183,8 +183,10 @@ void advanceChunk(RowChunk& chunk, Args&&... args) {
 }
 
 template <class L>
-struct AdvancePlain {
-  static void run(const RowChunk& chunk, OscillatorBatch& batch) { advancePlain<L>(batch, chunk); }
+struct AdvanceWithoutFm {
+  static void run(const RowChunk& chunk, OscillatorBatch& batch) {
+    advanceWithoutFm<L>(batch, chunk);
+  }
 };
 
 template <class L>
@@ -208,7 +210,7 @@ int OscillatorBatch::add(Oscillator& osc, float startFrequency, float frequencyS
 }
 
 void OscillatorBatch::advance(const float* sineTable, int first) {
-  RowChunk plain;
+  RowChunk withoutFm;
   RowChunk fm;
   for (int row = first; row < count; ++row) {
     if (!isOrdinary(*this, row)) {
@@ -217,12 +219,12 @@ void OscillatorBatch::advance(const float* sineTable, int first) {
       fm.row[fm.count++] = row;
       if (fm.count == maxChunkRows) advanceChunk<AdvanceFm>(fm, *this, sineTable);
     } else {
-      plain.row[plain.count++] = row;
-      if (plain.count == maxChunkRows) advanceChunk<AdvancePlain>(plain, *this);
+      withoutFm.row[withoutFm.count++] = row;
+      if (withoutFm.count == maxChunkRows) advanceChunk<AdvanceWithoutFm>(withoutFm, *this);
     }
   }
   if (fm.count != 0) advanceChunk<AdvanceFm>(fm, *this, sineTable);
-  if (plain.count != 0) advanceChunk<AdvancePlain>(plain, *this);
+  if (withoutFm.count != 0) advanceChunk<AdvanceWithoutFm>(withoutFm, *this);
 }
 
 }  // namespace tickwave

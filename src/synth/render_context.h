@@ -20,9 +20,6 @@
 
 namespace tickwave {
 
-// The noise generator's state is multiplied by this (modulo 2^32) for each draw.
-inline constexpr uint32_t noiseMultiplier = 16'807;
-
 struct RenderContext {
   const float* sineTable = sharedSineTable();
   uint32_t noiseState = 1;  // multiplicative generator, times noiseMultiplier per draw

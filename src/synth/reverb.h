@@ -8,9 +8,6 @@
 
 namespace tickwave {
 
-// The bus is scaled by this on its way into each reverberator.
-inline constexpr double reverbInputGain = 0.015;
-
 // The longest reverb line is comb 7 at 1,616 samples.
 inline constexpr int32_t reverbLineCapacity = 1'616;
 

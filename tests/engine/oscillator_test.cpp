@@ -64,7 +64,7 @@ TEST(Oscillator, ReadPositionProductIsExact) {
   EXPECT_EQ(t.context.voiceScratch[0], static_cast<float>(0.00025 * 1604));
 }
 
-TEST(Oscillator, PlainPathKeepsFmPhaseAndWrapsPhaseIntoTwoToThree) {
+TEST(Oscillator, PathWithoutFmKeepsFmPhaseAndWrapsPhaseIntoTwoToThree) {
   NumberedTables t;
   t.osc.fmPhase = 1234.0f;
   testing::renderOscillator(t.osc, t.context, 1000, 0, 1.0f, 0);
