@@ -80,6 +80,7 @@ GATE_AT="300 533"
 MUTE_2_AT="112 12"  # a channel's M and S sit at the right of its button
 SOLO_1_AT="51 25"
 KEY_AT="20 590"       # the keyboard strip's lowest C
+PICTURE_KEY_AT="400 590"  # its D4, for the README's picture
 MUTED_ID=736          # the mixer's parameters, after the 736 instrument bytes
 SOLOED_ID=737
 LEVEL_1_ID=738
@@ -221,7 +222,7 @@ shot clap-host-set "$win"
 expect_differ clap-saw clap-host-set "$CUTOFF_ROW" "a host change moves the LowpassCutoff control"
 expect_same clap-sine clap-host-set "$WAVEFORM" "Waveform set back by the host draws the same sine"
 if [[ -n $PICTURE ]]; then  # the README's picture, a note sounding
-  xdotool mousemove --window "$win" 400 590 mousedown 1
+  xdotool mousemove --window "$win" $PICTURE_KEY_AT mousedown 1
   sleep 0.7
   shot clap-playing "$win"
   xdotool mouseup 1
@@ -274,7 +275,10 @@ ok "Copy all puts the instruments on the clipboard as one song text"
 echo quit >&7
 
 # --- 2. jalv.gtk3 with the LV2 UI ------------------------------------------------------------
-server="tickwave-editor-$$"
+# Named after our display, which no other run holds at the same time: a server of a run that was
+# killed before it could leave JACK's registry is then taken back by the next run on the display
+# (JACK reclaims a dead server's entry only under the same name, and holds eight).
+server="tickwave-editor-${DISPLAY#:}"
 jackd --no-realtime --name "$server" -d dummy --rate 44100 >"$WORK/jackd.log" 2>&1 &
 PIDS+=($!)
 export JACK_DEFAULT_SERVER=$server JACK_NO_START_SERVER=1
@@ -294,6 +298,7 @@ for waveform in 0 2; do
     sleep 0.7
     shot jalv-note "$(window_of tickwave)"
     xdotool mouseup 1
+    sleep 1  # the note released and silent: the editor idle again before jalv closes
   fi
   kill "$jalv"
   wait "$jalv" 2>/dev/null || true
@@ -314,6 +319,7 @@ win=$(window_of tickwave)
 sleep 1
 shot jack-sine "$win"
 expect_same jack-sine clap-sine "$WAVEFORM" "the JACK program's editor draws the channel's sine"
+expect_same jack-sine clap-sine "$SCOPE" "the JACK program's oscilloscope is flat before a note"
 click_at "$win" $WAVEFORM_ROW_AT
 sleep 0.5
 shot jack-saw "$win"
