@@ -158,11 +158,12 @@ void ResampledOutput::render(float* left, float* right, uint32_t frames) {
   const ExactFloatMode mode;  // the converter's as well as the engine's
   hostPosition_ += frames;
   if (anchored_) songNext_ += frames;
-  if (!converter_) {
+  if (converter_) {
+    convert(left, right, frames);
+  } else {
     engine_.render(left, right, frames);
-    return;
   }
-  convert(left, right, frames);
+  tap_.write(left, right, frames);
 }
 
 void ResampledOutput::convert(float* left, float* right, uint32_t frames) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "plugin/output_tap.h"
 #include "plugin/plugin_engine.h"
 
 typedef struct SRC_STATE_tag SRC_STATE;
@@ -61,6 +62,9 @@ class ResampledOutput {
   void queueMidi(const TimedMidi& message);
   void render(float* left, float* right, uint32_t frames);
 
+  // Every frame render wrote, as the host receives it, for the editor's pictures.
+  const OutputTap& tap() const { return tap_; }
+
  private:
   // libsamplerate's source of engine frames: one engine block, interleaved.
   static long pullBlock(void* self, float** data);
@@ -89,6 +93,7 @@ class ResampledOutput {
   float engineFrames_[2 * blockFrames] = {};
   static constexpr int chunkFrames = 256;  // host frames per converter call
   float hostFrames_[2 * chunkFrames] = {};
+  OutputTap tap_;
 };
 
 // The most engine frames the converter has read beyond the time of the next

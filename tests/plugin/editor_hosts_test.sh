@@ -4,19 +4,27 @@
 #   1. a CLAP host embedding the editor in its own X11 window (clap_editor_host): clicking
 #      Waveform and dragging LowpassCutoff reach the host as gesture begin, values, gesture end;
 #      the waveform picture changes with Waveform and comes back pixel for pixel when the host
-#      sets it back; a host change moves the LowpassCutoff control;
+#      sets it back; a host change moves the LowpassCutoff control; a note from the keyboard
+#      strip draws the oscilloscope and the spectrum, flat before;
 #   2. jalv.gtk3 with the LV2 UI on a JACK server with the dummy driver: the control the host
-#      sets at start (Waveform sine or pulse) shows in the waveform picture;
-#   3. the JACK program: its window opens with the editor, a click on Waveform changes the picture.
+#      sets at start (Waveform sine or pulse) shows in the waveform picture; a note from the
+#      keyboard strip draws the oscilloscope and the spectrum;
+#   3. the JACK program: its window opens with the editor, a click on Waveform changes the
+#      picture, a key of the computer keyboard (Z, the tracker layout's C) draws the
+#      oscilloscope and the spectrum;
+#   4. a small LV2 UI host that gives the editor no instance access (lv2_ui_host): the editor
+#      opens, draws the channel's pictures, and says in the output's panes that no audio reaches
+#      it.
 # Writes the editor's picture to PICTURE (docs/editor.png when run by scripts/editor-picture.sh).
-# Usage: editor_hosts_test.sh CLAP_FILE LV2_BUNDLE JACK_PROGRAM CLAP_EDITOR_HOST [PICTURE]
+# Usage: editor_hosts_test.sh CLAP_FILE LV2_BUNDLE JACK_PROGRAM CLAP_EDITOR_HOST LV2_UI_HOST [PICTURE]
 # Installs nothing: Xvfb, xdotool, imagemagick, xclip, jackd2, jalv must be there.
 set -euo pipefail
 CLAP=$1
 LV2=$2
 JACK_PROGRAM=$3
 EDITOR_HOST=$4
-PICTURE=${5:-}
+LV2_UI_HOST=$5
+PICTURE=${6:-}
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tickwave-editor.XXXXXX")
 PIDS=()
@@ -56,6 +64,8 @@ ENVELOPE="236x168+250+340"
 FILTER_ENVELOPE="236x168+492+340"
 RESPONSES="236x168+734+340"
 GATE="882x38+90+514"
+SCOPE="478x144+8+618"
+SPECTRUM="478x144+492+618"
 CHANNEL_BUTTONS="122x40+0+0"  # channels 1 and 2
 METER_1="53x3+4+32"
 CUTOFF_ROW="180x14+774+84"
@@ -70,6 +80,7 @@ GATE_AT="300 533"
 MUTE_2_AT="112 12"  # a channel's M and S sit at the right of its button
 SOLO_1_AT="51 25"
 KEY_AT="20 590"       # the keyboard strip's lowest C
+PICTURE_KEY_AT="400 590"  # its D4, for the README's picture
 MUTED_ID=736          # the mixer's parameters, after the 736 instrument bytes
 SOLOED_ID=737
 LEVEL_1_ID=738
@@ -197,6 +208,12 @@ sleep 0.5
 shot clap-meter "$win"
 xdotool mouseup 1
 expect_differ clap-mixer clap-meter "$METER_1" "a note from the keyboard strip lights channel 1's meter"
+# Before the note the host processed only silence: the output's pictures are as when the editor
+# opened (a flat trace, no spectrum); with the note they are drawn.
+expect_same clap-sine clap-mixer "$SCOPE" "the oscilloscope is flat while the output is silent"
+expect_same clap-sine clap-mixer "$SPECTRUM" "the spectrum is empty while the output is silent"
+expect_differ clap-mixer clap-meter "$SCOPE" "the note draws the oscilloscope"
+expect_differ clap-mixer clap-meter "$SPECTRUM" "the note draws the spectrum"
 
 echo "set 31 40" >&7
 echo "set 1 0" >&7
@@ -204,7 +221,13 @@ sleep 0.6
 shot clap-host-set "$win"
 expect_differ clap-saw clap-host-set "$CUTOFF_ROW" "a host change moves the LowpassCutoff control"
 expect_same clap-sine clap-host-set "$WAVEFORM" "Waveform set back by the host draws the same sine"
-[[ -z $PICTURE ]] || cp "$WORK/clap-host-set.png" "$PICTURE"
+if [[ -n $PICTURE ]]; then  # the README's picture, a note sounding
+  xdotool mousemove --window "$win" $PICTURE_KEY_AT mousedown 1
+  sleep 0.7
+  shot clap-playing "$win"
+  xdotool mouseup 1
+  cp "$WORK/clap-playing.png" "$PICTURE"
+fi
 
 # The preset bar: Apply sets channel 1 to the library's first preset (kick), Copy and Paste
 # onto channel 2 send the host the same bytes for channel 2's parameters (46 on).
@@ -252,7 +275,10 @@ ok "Copy all puts the instruments on the clipboard as one song text"
 echo quit >&7
 
 # --- 2. jalv.gtk3 with the LV2 UI ------------------------------------------------------------
-server="tickwave-editor-$$"
+# Named after our display, which no other run holds at the same time: a server of a run that was
+# killed before it could leave JACK's registry is then taken back by the next run on the display
+# (JACK reclaims a dead server's entry only under the same name, and holds eight).
+server="tickwave-editor-${DISPLAY#:}"
 jackd --no-realtime --name "$server" -d dummy --rate 44100 >"$WORK/jackd.log" 2>&1 &
 PIDS+=($!)
 export JACK_DEFAULT_SERVER=$server JACK_NO_START_SERVER=1
@@ -267,6 +293,13 @@ for waveform in 0 2; do
   wait_until 30 "jalv.gtk3's window" has_window "tickwave"
   sleep 1
   shot "jalv-$waveform" "$(window_of tickwave)"
+  if ((waveform == 0)); then
+    xdotool mousemove --window "$(window_of tickwave)" $KEY_AT mousedown 1
+    sleep 0.7
+    shot jalv-note "$(window_of tickwave)"
+    xdotool mouseup 1
+    sleep 1  # the note released and silent: the editor idle again before jalv closes
+  fi
   kill "$jalv"
   wait "$jalv" 2>/dev/null || true
   wait_until 10 "jalv.gtk3 to close" bash -c "! xdotool search --onlyvisible --name tickwave >/dev/null"
@@ -274,6 +307,9 @@ done
 ok "jalv.gtk3 shows the LV2 editor"
 expect_differ jalv-0 jalv-2 "$WAVEFORM" "jalv's control ch1_Waveform (sine, pulse) shows in the waveform picture"
 expect_same jalv-0 clap-sine "$WAVEFORM" "the LV2 editor draws the sine as the CLAP editor does"
+expect_same jalv-0 clap-sine "$SCOPE" "the LV2 editor's oscilloscope is flat before a note"
+expect_differ jalv-0 jalv-note "$SCOPE" "a note from the LV2 editor's keyboard strip draws the oscilloscope"
+expect_differ jalv-0 jalv-note "$SPECTRUM" "a note from the LV2 editor's keyboard strip draws the spectrum"
 
 # --- 3. The JACK program ---------------------------------------------------------------------
 "$JACK_PROGRAM" >"$WORK/jack-program.log" 2>&1 &
@@ -283,7 +319,29 @@ win=$(window_of tickwave)
 sleep 1
 shot jack-sine "$win"
 expect_same jack-sine clap-sine "$WAVEFORM" "the JACK program's editor draws the channel's sine"
+expect_same jack-sine clap-sine "$SCOPE" "the JACK program's oscilloscope is flat before a note"
 click_at "$win" $WAVEFORM_ROW_AT
 sleep 0.5
 shot jack-saw "$win"
 expect_same jack-saw clap-saw "$WAVEFORM" "a click on Waveform in the JACK program draws the saw"
+xdotool windowfocus --sync "$win" keydown z
+sleep 0.7
+shot jack-note "$win"
+xdotool keyup z
+expect_differ jack-saw jack-note "$SCOPE" "Z on the computer keyboard draws the JACK program's oscilloscope"
+expect_differ jack-saw jack-note "$SPECTRUM" "Z on the computer keyboard draws the JACK program's spectrum"
+
+# --- 4. An LV2 host without instance access ---------------------------------------------------
+mkfifo "$WORK/ui-host.in"
+exec 8<>"$WORK/ui-host.in"
+"$LV2_UI_HOST" "$LV2" <"$WORK/ui-host.in" >"$WORK/lv2-ui-host.log" 2>&1 &
+PIDS+=($!)
+wait_until 30 "the LV2 UI host's editor" grep -q -e '^opened' -e '^refused' "$WORK/lv2-ui-host.log"
+grep -q '^refused' "$WORK/lv2-ui-host.log" && fail "the LV2 editor refused to start without instance access"
+wait_until 30 "the LV2 UI host's window" has_window "lv2 ui host"
+sleep 1
+shot lv2-no-audio "$(window_of "lv2 ui host")"
+echo quit >&8
+expect_same lv2-no-audio clap-sine "$WAVEFORM" "without instance access the LV2 editor draws the channel's sine"
+expect_differ lv2-no-audio clap-sine "$SCOPE" "without instance access the oscilloscope's pane says no audio reaches it"
+expect_differ lv2-no-audio clap-sine "$SPECTRUM" "without instance access the spectrum's pane says so too"

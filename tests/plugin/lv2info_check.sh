@@ -39,5 +39,5 @@ expect "control outputs" 17 "$(grep -c '^ControlPort OutputPort$' <<<"$ports" ||
 # Hosts may automate every control but the wave-shape bytes (Waveform, Harmonic1 to 4), the
 # hidden Reserved byte of each channel and the editor's mute and solo, which the description
 # marks not automatable.
-expect "controls not automatable" 98 "$(grep -c 'NonAutomatable' "$bundle"/*_dsp.ttl || true)"
+expect "controls not automatable" 98 "$(grep -c 'NonAutomatable' "$bundle"/tickwave-instrument.ttl || true)"
 exit $fail

@@ -34,7 +34,7 @@ wine "$VST3_FACTORY_CHECK" "$(winepath -w "$VST3")" >"$WORK/out.txt" 2>"$WORK/er
   fail "the Windows VST3 plugin's factory"
 cat "$WORK/out.txt"
 # The Windows CLAP editor opens in a Windows host's window: the host reports it shown, and its
-# window has the editor's size (980 x 620 at 100 %). Its picture is not checked: under Xvfb,
+# window has the editor's size (980 x 770 at 100 %). Its picture is not checked: under Xvfb,
 # Wine's windows come out black in a screenshot.
 wine "$CLAP_EDITOR_CHECK" "$(winepath -w "$CLAP")" 20 >"$WORK/editor.txt" 2>"$WORK/err.txt" &
 editor=$!
@@ -43,7 +43,7 @@ editor_window() { xdotool search --name "clap editor host" >/dev/null; }
 wait_until 30 "the editor host's window" editor_window
 size=$(xwininfo -id "$(xdotool search --name "clap editor host" | head -n 1)" |
   awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-[[ $size == 980x620 ]] || fail "the Windows editor's window is $size, not 980x620"
+[[ $size == 980x770 ]] || fail "the Windows editor's window is $size, not 980x770"
 echo "the Windows CLAP editor: $(cat "$WORK/editor.txt"), window $size"
 wait "$editor" || fail "the Windows CLAP editor host failed"
 echo "PASS"

@@ -7,6 +7,7 @@
 
 #include "DistrhoPlugin.hpp"
 #include "params/param_meaning.h"
+#include "plugin/dpf/plugin_output_tap.h"
 #include "plugin/plugin_engine.h"
 #include "plugin/plugin_params.h"
 #include "plugin/plugin_programs.h"
@@ -52,6 +53,9 @@ class TickwavePlugin : public Plugin {
     tickwave::pluginPrograms();  // built here, on the host's main thread
     rateChanged(getSampleRate());
   }
+
+  // What the host hears, for the editor (pluginOutputTap).
+  const tickwave::OutputTap& outputTap() const { return output_->tap(); }
 
  protected:
   const char* getLabel() const override { return "tickwave"; }
@@ -294,3 +298,11 @@ Plugin* createPlugin() {
 }
 
 END_NAMESPACE_DISTRHO
+
+// The framework's instance pointer is the Plugin that createPlugin made.
+const tickwave::OutputTap* tickwave::pluginOutputTap(void* pluginInstance) {
+  if (pluginInstance == nullptr) return nullptr;
+  return &static_cast<DISTRHO_NAMESPACE::TickwavePlugin*>(
+              static_cast<DISTRHO_NAMESPACE::Plugin*>(pluginInstance))
+              ->outputTap();
+}

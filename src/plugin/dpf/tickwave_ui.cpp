@@ -7,8 +7,10 @@
 // by section as the table of meanings groups them, each with its value in its unit; pictures of
 // the channel's sound (editor_pictures.h: one period of its waveform from the engine's own
 // wavetable builder, both envelopes drawn to time, the channel filters' responses, the 32-step
-// gate as a grid to click); a keyboard strip. The editor talks to the plugin only through the
-// host's parameter and note paths, so it never touches the audio thread.
+// gate as a grid to click); a keyboard strip; an oscilloscope and a spectrum of what the host
+// hears. The editor talks to the plugin through the host's parameter and note paths, and reads
+// the plugin's output tap (output_tap.h: wait-free, so it never holds up the audio thread)
+// through the framework's direct access.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,9 +21,12 @@
 #include "DistrhoUI.hpp"
 #include "params/param_meaning.h"
 #include "plugin/channel_name.h"
+#include "plugin/dpf/plugin_output_tap.h"
 #include "plugin/editor_pictures.h"
 #include "plugin/plugin_params.h"
 #include "plugin/plugin_state.h"
+#include "plugin/scope_trace.h"
+#include "plugin/spectrum.h"
 #include "songtext/presets.h"
 
 START_NAMESPACE_DISTRHO
@@ -32,7 +37,7 @@ using tickwave::ParamId;
 
 // The window at 100 %, in pixels.
 constexpr double baseWidth = 980;
-constexpr double baseHeight = 620;
+constexpr double baseHeight = 770;
 constexpr double channelRowHeight = 40;
 constexpr double channelWidth = baseWidth / 16;
 constexpr double toggleSize = 12;  // a channel's M and S
@@ -49,9 +54,22 @@ constexpr double gateTop = 514;
 constexpr double gateHeight = 38;
 constexpr double gateLeft = 90;  // after the grid's label
 constexpr double keyboardTop = 560;
+constexpr double keyboardHeight = 52;
 constexpr int keyboardKeys = 36;     // three octaves of white and black keys
 constexpr int keyboardLowNote = 48;  // C3
 constexpr uint8_t auditionVelocity = 100;
+// The output's pictures, under the keyboard strip: the oscilloscope on the left, the spectrum on
+// the right.
+constexpr double outputTop = 618;
+constexpr double outputHeight = 144;
+constexpr double scopeLeft = 8;
+constexpr double outputWidth = 478;
+constexpr double spectrumLeft = scopeLeft + outputWidth + 6;
+constexpr double scopeSeconds = 0.02;  // the oscilloscope's window, at most 1,024 frames
+constexpr size_t scopeMaxFrames = 1'024;
+constexpr int spectrumBandCount = 118;  // 4 pixels a band
+// Below the spectrum's floor the output counts as silent: nothing is drawn anew.
+const float silentAmplitude = static_cast<float>(std::pow(10.0, tickwave::spectrumFloorDb / 20));
 constexpr std::array<double, 3> scales = {1.0, 1.5, 2.0};
 constexpr uint doubleClickMs = 350;
 constexpr size_t maxTyped = 24;  // characters of a typed value
@@ -105,6 +123,7 @@ class TickwaveUI : public UI {
     loadSharedResources();  // DPF's embedded DejaVu Sans
     layOutControls();
     rebuildWaveform();
+    takeOutputPictures();
   }
 
  protected:
@@ -133,6 +152,25 @@ class TickwaveUI : public UI {
     } else {
       return;
     }
+    repaint();
+  }
+
+  // The host's idle call (about 30 times a second): the output's pictures are drawn anew only
+  // while sound arrives, that is when the plugin wrote frames since the last look and they are
+  // not all below the spectrum's floor (then once more, to draw the silence). Idle, with the
+  // host processing silence or nothing, the editor does not repaint.
+  void uiIdle() override {
+    if (tap_ == nullptr) return;
+    const uint64_t written = tap_->written();
+    if (written == tapSeen_) return;
+    tapSeen_ = written;
+    if (!tap_->copyNewest(heard_.data(), heard_.size()).whole) return;  // look again next time
+    float peak = 0;
+    for (float s : heard_) peak = std::max(peak, std::fabs(s));
+    const bool sounding = peak > silentAmplitude;
+    if (!sounding && !showingSound_) return;
+    showingSound_ = sounding;
+    takeOutputPictures();
     repaint();
   }
 
@@ -167,6 +205,8 @@ class TickwaveUI : public UI {
     drawFilterResponses(pictureLeft(3));
     drawGate();
     drawKeyboard();
+    drawScope();
+    drawSpectrum();
   }
 
   bool onMouse(const MouseEvent& ev) override {
@@ -183,6 +223,7 @@ class TickwaveUI : public UI {
     }
     if (y < channelRowHeight) return clickChannelRow(x, y);
     if (y < controlsTop) return pickScale(x) || pickPresetBar(x);
+    if (y >= keyboardTop + keyboardHeight) return false;  // the output's pictures
     if (y >= keyboardTop) return pressKey(x, y);
     if (y >= gateTop && y < gateTop + gateHeight) return toggleGate(x);
     const int control = controlAt(x, y);
@@ -717,7 +758,7 @@ class TickwaveUI : public UI {
     for (int k = 0; k < keyboardKeys; ++k) {
       const bool black = isBlackKey(k);
       const bool down = keysDown_[static_cast<size_t>(keyboardLowNote + k)];
-      box(8 + k * w, keyboardTop, w - 2, baseHeight - keyboardTop - 8,
+      box(8 + k * w, keyboardTop, w - 2, keyboardHeight,
           down    ? Color(70, 120, 200)
           : black ? Color(30, 30, 30)
                   : Color(210, 210, 210));
@@ -742,6 +783,69 @@ class TickwaveUI : public UI {
     repaint();
   }
 
+  // The newest frames the host heard and their pictures: the oscilloscope's window (a trace of
+  // heard_) and the spectrum's bands in dB.
+  void takeOutputPictures() {
+    const double rate = getSampleRate() > 0 ? getSampleRate() : 44'100;
+    const size_t width = std::min(scopeMaxFrames, static_cast<size_t>(rate * scopeSeconds));
+    const tickwave::ScopeTrace trace = tickwave::scopeTrace(heard_, width);
+    scope_.assign(heard_.begin() + static_cast<std::ptrdiff_t>(trace.start),
+                  heard_.begin() + static_cast<std::ptrdiff_t>(trace.start + width));
+    bands_ = tickwave::spectrumBands(tickwave::spectrumDb(heard_), rate, spectrumBandCount);
+  }
+
+  // Without the plugin instance (an LV2 host without instance access) both panes say so.
+  bool drawnWithoutAudio(double x) {
+    if (tap_ != nullptr) return false;
+    fillColor(160, 170, 190);
+    label(x + outputWidth / 2, outputTop + outputHeight / 2, "The host gives the editor no audio",
+          ALIGN_CENTER);
+    return true;
+  }
+
+  // The output's mono mix, −1 to +1 (full scale) over the pane's height, 20 ms across (at most
+  // 1,024 frames), starting at a rising zero crossing.
+  void drawScope() {
+    const double x = scopeLeft, y = outputTop, w = outputWidth, h = outputHeight;
+    frame(x, y, w, h, "Output: oscilloscope");
+    const double middle = y + h / 2 + 6, half = h / 2 - 16;
+    if (drawnWithoutAudio(x)) return;
+    box(x + 4, middle, w - 8, 1, Color(60, 64, 72));
+    std::vector<std::pair<double, double>> points;
+    for (size_t i = 0; i < scope_.size(); ++i) {
+      const double level = std::clamp(static_cast<double>(scope_[i]), -1.0, 1.0);
+      points.emplace_back(x + 4 + (w - 8) * static_cast<double>(i) / (scope_.size() - 1),
+                          middle - half * level);
+    }
+    polyline(points);
+    strokeColor(120, 220, 140);
+    strokeWidth(1.5f);
+    stroke();
+  }
+
+  // The output's spectrum: bands over 20 Hz to 20 kHz (logarithmic), 0 dB (full scale) at the
+  // top to the floor at the bottom.
+  void drawSpectrum() {
+    const double x = spectrumLeft, y = outputTop, w = outputWidth, h = outputHeight;
+    frame(x, y, w, h, "Output: spectrum, 0 to -100 dB");
+    if (drawnWithoutAudio(x)) return;
+    const double top = y + 22, bottom = y + h - 4;
+    const double bandWidth = (w - 8) / static_cast<double>(bands_.size());
+    for (size_t b = 0; b < bands_.size(); ++b) {
+      const double fraction = (bands_[b] - tickwave::spectrumFloorDb) / -tickwave::spectrumFloorDb;
+      const double height = (bottom - top) * std::clamp(fraction, 0.0, 1.0);
+      if (height < 0.5) continue;
+      box(x + 4 + static_cast<double>(b) * bandWidth, bottom - height, bandWidth - 1, height,
+          Color(90, 200, 230));
+    }
+  }
+
+  const tickwave::OutputTap* tap_ = tickwave::pluginOutputTap(getPluginInstancePointer());
+  uint64_t tapSeen_ = 0;       // the tap's write count at the last look
+  bool showingSound_ = false;  // the output's pictures show sound, not silence
+  std::vector<float> heard_ = std::vector<float>(tickwave::spectrumPoints);
+  std::vector<float> scope_;
+  std::vector<double> bands_;
   std::array<uint8_t, tickwave::pluginParamCount> values_{};
   std::array<std::string, 16> names_;  // each channel's instrument name; empty: none
   std::array<float, 16> levels_{};     // each channel's meter, linear peak
