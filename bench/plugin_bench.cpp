@@ -163,6 +163,44 @@ BENCHMARK(BM_Plugin_HeaviestWorstCall)
     ->Iterations(10 * 48'000 / 256)
     ->Unit(benchmark::kMicrosecond);
 
+// The worst call's own cost: the same ten seconds of 256-frame calls at
+// 48 kHz, played five times from the same start. The engine does the same work
+// for a call in every run, so each call's least processor time over the runs
+// leaves out what the rest of the machine added to it (a busy neighbour on a
+// shared core, the host's own interrupts): the worst of these is the worst call
+// the plugin itself makes.
+void BM_Plugin_HeaviestWorstOwnCall(benchmark::State& state) {
+  constexpr double rate = 48'000;
+  constexpr int runs = 5;
+  const auto call = static_cast<uint32_t>(state.range(0));
+  const int calls = static_cast<int>(10 * rate) / static_cast<int>(call);
+  std::vector<double> least(static_cast<size_t>(calls), 1e9);
+  for (auto _ : state) {
+    for (int r = 0; r < runs; ++r) {
+      auto engine = std::make_unique<PluginEngine>();
+      auto output = std::make_unique<ResampledOutput>(*engine);
+      startHeaviest(*engine, *output, rate, call);
+      std::vector<float> left(call);
+      std::vector<float> right(call);
+      for (double& own : least) {
+        const double start = threadSeconds();
+        output->process(left.data(), right.data(), call, nullptr, 0);
+        own = std::min(own, threadSeconds() - start);
+      }
+      benchmark::DoNotOptimize(left.data());
+    }
+  }
+  const double budget = call / rate;
+  const double worst = *std::max_element(least.begin(), least.end());
+  double total = 0;
+  for (double own : least) total += own;
+  state.counters["budget_us"] = budget * 1e6;
+  state.counters["worst_own_cpu_us"] = worst * 1e6;
+  state.counters["worst_own_x_realtime"] = budget / worst;
+  state.counters["mean_own_cpu_us"] = total / calls * 1e6;
+}
+BENCHMARK(BM_Plugin_HeaviestWorstOwnCall)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The worst process call while states load: the heaviest load plays at
 // 48 kHz in 256-frame calls; before every fourth call a state alternating
 // between two sets of instruments is given (parsed and its tables built on
