@@ -17,6 +17,8 @@ seconds=3
 frames=$((seconds * 44100))
 plans=(1 63 random)
 
+# Tall enough for the editor (Wine holds a window within the screen).
+XVFB_SCREEN=1280x1024x24
 start_xvfb
 no_sound_server
 create_wine_prefix
