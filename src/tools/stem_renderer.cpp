@@ -2,13 +2,11 @@
 #include "tools/stem_renderer.h"
 
 #include "audio/sample_converter.h"
-#include "synth/channel_mix_block.h"
-#include "synth/reverb_block.h"
 
 namespace tickwave {
 
 StemRenderer::StemRenderer(const std::vector<uint8_t>& image, ChannelMask stems, int threads)
-    : synth_(std::make_unique<Synth>()), wanted_(stems), reverbs_(channelCount) {
+    : synth_(std::make_unique<Synth>()), wanted_(stems), solos_(channelCount) {
   synth_->startSong(image.data());
   synth_->setRenderThreads(threads);
 }
@@ -18,12 +16,8 @@ void StemRenderer::renderBlock() {
   for (int i = 0; i < 2 * blockFrames; ++i) mix_[i] = convertSample(master[i]);
   for (int c = 0; c < channelCount; ++c) {
     if ((wanted_ >> c & 1) == 0) continue;
-    // As Synth::renderBlock mixes with only channel c heard: a dormant
-    // channel's block is zeros and adds +0 to both, as adding nothing does.
-    EngineBlock solo{};
-    EngineBlock bus{};
-    mixChannelBlock(synth_->channelBlock(c), synth_->channelReverbSend(c), bus.data(), solo.data());
-    processReverbBlock(reverbs_[c], bus.data(), solo.data());
+    EngineBlock solo;
+    solos_[c].render(*synth_, c, solo);
     for (int i = 0; i < 2 * blockFrames; ++i) stems_[c][i] = convertSample(solo[i]);
   }
 }

@@ -6,18 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "synth/channel_solo.h"
 #include "synth/engine_block.h"
-#include "synth/reverb.h"
 #include "synth/synth.h"
 
 namespace tickwave {
 
-// A channel's solo is its own output plus what its reverb send makes of the
-// reverberators, which are linear and start silent: so each solo here runs the
-// channel's block through a pair of reverberators of its own, with the
-// engine's own mixing and reverb code. Every solo is then exactly what the
-// engine renders with that channel alone heard (render --solo N), bit for bit,
-// and the engine itself renders the song once, with every channel heard.
+// The engine renders the song once, with every channel heard; each wanted
+// channel's ChannelSolo gives exactly what the engine renders with that channel
+// alone heard (render --solo N), bit for bit.
 class StemRenderer {
  public:
   // The image must have passed checkSongImage. stems: the channels to give solos of.
@@ -32,7 +29,7 @@ class StemRenderer {
   using Samples = std::array<int16_t, 2 * blockFrames>;
   std::unique_ptr<Synth> synth_;
   ChannelMask wanted_;
-  std::vector<std::array<Reverb, 2>> reverbs_;  // one pair a channel, when wanted
+  std::vector<ChannelSolo> solos_;  // one a channel, used when wanted
   Samples mix_{};
   std::array<Samples, channelCount> stems_{};
 };
