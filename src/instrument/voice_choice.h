@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "synth/engine_limits.h"
+
 namespace tickwave {
 
 struct VoiceChoice {
@@ -15,5 +17,20 @@ struct VoiceChoice {
 // still sounds, is released (it goes on sounding through its release); the
 // lowest idle voice starts the note, or voice 0, taken over, when none is idle.
 VoiceChoice chooseVoice(int32_t previous, const bool* idle, int count);
+
+// The choice carried out on either engine's channel: its voices (each with an
+// amplitude envelope, whose release() it calls, and start(note)) and noteVoice,
+// the voice each note was last given.
+template <class Channel>
+void takeVoiceForNote(Channel& ch, int32_t note) {
+  bool idle[voiceCount];
+  for (int i = 0; i < voiceCount; ++i) {
+    idle[i] = ch.voices[i].ampEnv.stage == decltype(ch.voices[i].ampEnv.stage)::Idle;
+  }
+  const VoiceChoice choice = chooseVoice(ch.noteVoice[note], idle, voiceCount);
+  if (choice.release != -1) ch.voices[choice.release].ampEnv.release();
+  ch.noteVoice[note] = choice.start;
+  ch.voices[choice.start].start(note);
+}
 
 }  // namespace tickwave

@@ -9,12 +9,12 @@
 #include "reference/delay_line.h"
 #include "reference/voice.h"
 #include "synth/engine_block.h"
+#include "synth/engine_limits.h"
 #include "synth/soft_clip.h"
 #include "synth/wavetable_builder.h"
 
 namespace tickwave::reference {
 
-inline constexpr int voiceCount = 8;
 // Rendered while 0 or more: 5,513 quiet blocks (8 apart) take it below 0.
 inline constexpr int32_t activityReset = 44'100;
 

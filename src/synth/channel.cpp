@@ -54,12 +54,7 @@ Channel::Channel() {
 }
 
 void Channel::noteOn(int32_t note) {
-  bool idle[voiceCount];
-  for (int i = 0; i < voiceCount; ++i) idle[i] = voices[i].ampEnv.stage == EnvelopeStage::Idle;
-  const VoiceChoice choice = chooseVoice(noteVoice[note], idle, voiceCount);
-  if (choice.release != -1) voices[choice.release].ampEnv.release();
-  noteVoice[note] = choice.start;
-  voices[choice.start].start(note);
+  takeVoiceForNote(*this, note);
   activityCountdown = activityReset;
 }
 
