@@ -38,14 +38,14 @@ std::vector<float> steps(EnvelopeLfo& env, int n) {
   return out;
 }
 
-TEST(EnvelopeLfo, AllStagesOfOneStepOvershootByOneRate) {
+TEST(EnvelopeLfo, AllStagesOfOneTickOvershootByOneRate) {
   EnvelopeLfo env = makeEnvelope(1, 1, 1, 1, 0.5f, 1, false);
   env.trigger();
   const std::vector<float> out = steps(env, 16);
   const float expected[16] = {0.0001f, 0.0002f,   0.0002f,   1.0f,     1.9998f,  1.9998f,
                               0.5f,    -0.9998f,  -0.9998f,  0.49999f, 0.49998f, 0.49998f,
                               0.0f,    -0.49998f, -0.49998f, -0.49998f};
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[i], expected[i], 2e-6) << "step " << i;
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[i], expected[i], 2e-6) << "tick " << i;
   EXPECT_EQ(env.stage, EnvelopeStage::Idle);
 }
 
@@ -60,7 +60,7 @@ TEST(EnvelopeLfo, HoldKeepsSustainExactlyUntilRelease) {
   EXPECT_EQ(env.stage, EnvelopeStage::Release);
 }
 
-TEST(EnvelopeLfo, TriggerThenDelayOfOneStep) {
+TEST(EnvelopeLfo, TriggerThenDelayOfOneTick) {
   EnvelopeLfo env = makeEnvelope(1, 10, 1, 1, 1, 1, true);
   env.trigger();
   EXPECT_EQ(env.step(sines), 0.0001f);
@@ -72,7 +72,7 @@ TEST(EnvelopeLfo, TriggerThenDelayOfOneStep) {
   EXPECT_EQ(env.stage, EnvelopeStage::Delay);
   env.step(sines);
   EXPECT_EQ(env.stage, EnvelopeStage::Attack);
-  // Attack of 10 steps from 0.0002 lands exactly on 1.0, overshoots once, holds.
+  // Attack of 10 ticks from 0.0002 lands exactly on 1.0, overshoots once, holds.
   steps(env, 9);
   EXPECT_EQ(env.level, 1.0f);
   EXPECT_NEAR(env.step(sines), 1.09998f, 1e-6);
@@ -81,14 +81,14 @@ TEST(EnvelopeLfo, TriggerThenDelayOfOneStep) {
   EXPECT_EQ(env.stage, EnvelopeStage::Decay);
 }
 
-TEST(EnvelopeLfo, ZeroTimeStagesPassWithinOneStepAndCostARampEach) {
+TEST(EnvelopeLfo, ZeroTimeStagesPassWithinOneTickAndCostARampEach) {
   EnvelopeLfo env = makeEnvelope(0, 0, 10, 1, 0.5f, 1, true);
   env.lfoIncrement = 0.25f;
   env.trigger();
   env.step(sines);
   EXPECT_EQ(env.stage, EnvelopeStage::Decay);
   EXPECT_EQ(env.lfoPhase, 0.75f);  // three ramp steps, two discarded
-  // 1.0 plus three decay steps of -0.05.
+  // 1.0 plus three decay ticks of -0.05.
   EXPECT_NEAR(env.level, 1.0f - 3 * 0.05f, 1e-6);
 }
 
