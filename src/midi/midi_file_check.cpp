@@ -1,6 +1,7 @@
 // A walk over a MIDI file's tracks that finds meta events too short for their values.
 #include "midi/midi_file_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -113,19 +114,24 @@ bool checkTrack(ByteCursor& in, size_t end, int track, std::string& error) {
 
 }  // namespace
 
+// The walk reads the file as portSMF's reader does, byte for byte, so that it
+// meets the same events: the header's format, track count and division are read
+// even when its length says fewer than 6 bytes (and what a longer header holds
+// beyond them is passed over), and each track starts where the reader left the
+// one before, past its stated end if its last event ran over it.
 bool checkMidiMetaEvents(const std::string& bytes, std::string& error) {
   ByteCursor in{bytes};
   if (in.big(4) != 0x4D546864) return true;  // "MThd"; the reader reports it
   const uint32_t headerLength = in.big(4);
   in.big(2);  // format
   const uint32_t tracks = in.big(2);
-  in.at = 8 + static_cast<size_t>(headerLength);
+  in.big(2);  // division
+  in.at = 8 + std::max<size_t>(headerLength, 6);
   for (uint32_t t = 0; t < tracks && !in.ended; ++t) {
     if (in.big(4) != 0x4D54726B) return true;  // "MTrk"; the reader reports it
     const uint32_t length = in.big(4);
     const size_t end = in.at + length;
     if (!checkTrack(in, end, static_cast<int>(t), error)) return false;
-    in.at = end;
   }
   return true;
 }

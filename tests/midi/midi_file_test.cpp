@@ -117,6 +117,17 @@ TEST(MidiFile, MessagesLandOnTheTickOfTheirTimeByTheTempoMap) {
   }
 }
 
+// A file's chunk: its id, the length it states, its bytes.
+std::string chunk(const std::string& id, uint32_t statedLength, const std::string& body) {
+  std::string out = id;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out += static_cast<char>(statedLength >> shift & 0xFF);
+  return out + body;
+}
+
+// A track holding one empty tempo event (delta 0, FF 51, length 0).
+const std::string emptyTempoTrack = chunk("MTrk", 4, std::string("\x00\xFF\x51\x00", 4));
+
 TEST(MidiFile, RefusesWhatItCannotRead) {
   const std::vector<std::pair<std::string, std::string>> files = {
       {"NotMidi", "tickwave song 1\n"},
@@ -131,6 +142,15 @@ TEST(MidiFile, RefusesWhatItCannotRead) {
                                    .bytes()},
       {"EmptySequenceNumber", MidiFileBuilder(96).add(0, 0, {0xFF, 0x00, 0}).bytes()},
       {"ShortSmpteOffset", MidiFileBuilder(96).add(0, 0, {0xFF, 0x54, 4, 0, 0, 0, 0}).bytes()},
+      // portSMF's reader takes a header's six bytes even when it states 4, and
+      // then finds the track at byte 14 (a fuzzer's file crashed it so).
+      {"EmptyTempoAfterAHeaderOfFourBytes",
+       chunk("MThd", 4, std::string("\x00\x00\x00\x01\x00\x60", 6)) + emptyTempoTrack},
+      // The first track states 3 bytes, but its note-on takes 4: the reader
+      // reads the next track from one byte past the stated end.
+      {"EmptyTempoAfterATrackThatRanOverItsEnd",
+       chunk("MThd", 6, std::string("\x00\x01\x00\x02\x00\x60", 6)) +
+           chunk("MTrk", 3, std::string("\x00\x90\x3C\x64", 4)) + emptyTempoTrack},
       {"ShortTimeSignature", MidiFileBuilder(96)
                                  .add(0, 0, {0x90, 60, 1})
                                  .add(0, 0, {61, 0})
