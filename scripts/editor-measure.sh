@@ -12,7 +12,7 @@ idle=${2:-10}
 runs=${3:-3}
 cmake --build "$build" --target tickwave-instrument-clap tickwave_clap_editor_host >/dev/null
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb; rm -rf "$work"' EXIT
 until [[ -s $work/display ]]; do sleep 0.05; done

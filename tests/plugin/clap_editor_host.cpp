@@ -251,8 +251,8 @@ int main(int argc, char** argv) {
       double value = 0;
       if (line == "quit") goto done;
       if (std::sscanf(line.c_str(), "set %u %lf", &id, &value) == 2) hostSets(h, id, value);
-      if (line.rfind("state ", 0) == 0 && !hostRestores(h, line.c_str() + 6)) {
-        std::printf("state refused\n");
+      if (line.rfind("state ", 0) == 0) {
+        std::printf(hostRestores(h, line.c_str() + 6) ? "state loaded\n" : "state refused\n");
         std::fflush(stdout);
       }
     }

@@ -113,6 +113,12 @@ bool isBlackKey(int semitone) {
   return s == 1 || s == 3 || s == 6 || s == 8 || s == 10;
 }
 
+std::array<int, 128> noneHeld() {
+  std::array<int, 128> held{};
+  held.fill(-1);
+  return held;
+}
+
 class TickwaveUI : public UI {
  public:
   TickwaveUI() : UI(static_cast<uint>(baseWidth), static_cast<uint>(baseHeight)) {
@@ -285,9 +291,12 @@ class TickwaveUI : public UI {
     const int semitone = trackerSemitone(ev.key);
     if (semitone < 0) return false;
     const auto note = static_cast<uint8_t>(keyboardLowNote + 12 + semitone);
-    if (ev.press == keysDown_[note]) return true;  // the key's repeats
-    keysDown_[note] = ev.press;
-    sendNote(static_cast<uint8_t>(channel_), note, ev.press ? auditionVelocity : 0);
+    if (ev.press == (heldOn_[note] >= 0)) return true;  // the key's repeats
+    if (ev.press) {
+      holdNote(note);
+    } else {
+      letGo(note);
+    }
     return true;
   }
 
@@ -757,7 +766,7 @@ class TickwaveUI : public UI {
     const double w = (baseWidth - 16) / keyboardKeys;
     for (int k = 0; k < keyboardKeys; ++k) {
       const bool black = isBlackKey(k);
-      const bool down = keysDown_[static_cast<size_t>(keyboardLowNote + k)];
+      const bool down = heldOn_[static_cast<size_t>(keyboardLowNote + k)] >= 0;
       box(8 + k * w, keyboardTop, w - 2, keyboardHeight,
           down    ? Color(70, 120, 200)
           : black ? Color(30, 30, 30)
@@ -769,18 +778,28 @@ class TickwaveUI : public UI {
     const int k = static_cast<int>((x - 8) / ((baseWidth - 16) / keyboardKeys));
     if (k < 0 || k >= keyboardKeys) return false;
     mouseNote_ = keyboardLowNote + k;
-    keysDown_[static_cast<size_t>(mouseNote_)] = true;
-    sendNote(static_cast<uint8_t>(channel_), static_cast<uint8_t>(mouseNote_), auditionVelocity);
+    holdNote(static_cast<uint8_t>(mouseNote_));
     repaint();
     return true;
   }
 
   void releaseNote() {
     if (mouseNote_ < 0) return;
-    keysDown_[static_cast<size_t>(mouseNote_)] = false;
-    sendNote(static_cast<uint8_t>(channel_), static_cast<uint8_t>(mouseNote_), 0);
+    letGo(static_cast<uint8_t>(mouseNote_));
     mouseNote_ = -1;
     repaint();
+  }
+
+  // A note of the keyboard strip or the computer keyboard starts on the selected channel, and
+  // its note-off goes to that channel, whichever is selected by the time the key is let go.
+  void holdNote(uint8_t note) {
+    heldOn_[note] = channel_;
+    sendNote(static_cast<uint8_t>(channel_), note, auditionVelocity);
+  }
+  void letGo(uint8_t note) {
+    if (heldOn_[note] < 0) return;
+    sendNote(static_cast<uint8_t>(heldOn_[note]), note, 0);
+    heldOn_[note] = -1;
   }
 
   // The newest frames the host heard and their pictures: the oscilloscope's window (a trace of
@@ -853,7 +872,7 @@ class TickwaveUI : public UI {
   tickwave::ChannelMask soloed_ = 0;
   std::vector<Control> controls_;
   std::vector<float> period_;
-  std::array<bool, 128> keysDown_{};
+  std::array<int, 128> heldOn_ = noneHeld();  // the channel each held note sounds on; -1: up
   int channel_ = 0;
   double scale_ = 1;
   int dragging_ = -1;

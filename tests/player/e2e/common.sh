@@ -47,8 +47,11 @@ wait_until() {
 # A display of our own: Xvfb picks a free display number and writes it to fd 3 once it accepts
 # connections. No window manager: windows have no frame, so outer size = client size. The screen
 # is 1280 x 720 unless the script names another size (XVFB_SCREEN, for instance 1280x1024x24).
+# -noreset: without it Xvfb resets when its last client leaves, and a program that connects
+# meanwhile is told "Cannot open display".
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x720x24}" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x720x24}" -nolisten tcp -noreset 3>"$WORK/display" \
+    2>"$WORK/xvfb.log" &
   PIDS+=($!)
   wait_until 30 "Xvfb" test -s "$WORK/display"
   export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
