@@ -80,6 +80,15 @@ void PluginEngine::queueParameter(int64_t frame, int index, uint8_t value) {
         {static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index & 0xFF), value}});
 }
 
+void PluginEngine::queueParameterChanges(int64_t frame) {
+  if (!anyChanged_.exchange(false, std::memory_order_acquire)) return;
+  for (int i = 0; i < pluginParamCount; ++i) {
+    if (changed_[i].exchange(false, std::memory_order_acquire)) {
+      queueParameter(frame, i, values_[i].load(std::memory_order_relaxed));
+    }
+  }
+}
+
 void PluginEngine::render(float* left, float* right, uint32_t frames) {
   const ExactFloatMode mode;
   uint32_t done = 0;

@@ -95,6 +95,10 @@ class PluginEngine {
   void setTimeline(const HostTimeline& timeline);
   void queueMidi(int64_t frame, const TimedMidi& message);
   void queueParameter(int64_t frame, int index, uint8_t value);
+  // The host's changes made since the last block took them (setParameter), as timed changes at
+  // frame: for a caller that renders ahead of the host's time (a rate converter), whose host
+  // changes must wait for their block as its messages do. Queued before the call's messages.
+  void queueParameterChanges(int64_t frame);
   void render(float* left, float* right, uint32_t frames);
   // Frames rendered since the start or the last reset.
   int64_t position() const { return position_; }

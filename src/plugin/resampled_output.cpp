@@ -85,10 +85,10 @@ void ResampledOutput::setTimeline(const HostTimeline& timeline) {
   if (!converter_ || !timeline.valid || !timeline.playing) {
     anchored_ = false;  // the converter and the grid run on from where they are
     engine_.setTimeline(timeline);
-    return;
+  } else if (!anchored_ || timeline.frame != songNext_) {
+    anchor(timeline.frame);
   }
-  if (anchored_ && timeline.frame == songNext_) return;
-  anchor(timeline.frame);
+  queueHostChanges();
 }
 
 // The engine is always at a block boundary here: the converter takes whole
@@ -136,22 +136,27 @@ long ResampledOutput::pullBlock(void* self, float** data) {
 
 void ResampledOutput::process(float* left, float* right, uint32_t frames, const TimedMidi* events,
                               uint32_t count) {
+  queueHostChanges();
   for (uint32_t i = 0; i < count; ++i) queueMidi(events[i]);
   render(left, right, frames);
 }
 
 void ResampledOutput::queueMidi(const TimedMidi& message) {
-  if (!converter_) {
-    engine_.queueMidi(hostPosition_ + message.frame, message);
-    return;
-  }
+  engine_.queueMidi(engineFrameOf(message.frame), message);
+}
+
+int64_t ResampledOutput::engineFrameOf(uint32_t frame) const {
+  if (!converter_) return hostPosition_ + frame;
   if (anchored_) {
-    const auto song = static_cast<double>(songNext_ + message.frame);
-    engine_.queueMidi(songToEngine_ + std::llround(song / ratio_), message);
-    return;
+    const auto song = static_cast<double>(songNext_ + frame);
+    return songToEngine_ + std::llround(song / ratio_);
   }
-  const auto since = static_cast<double>(hostPosition_ + message.frame - hostStart_);
-  engine_.queueMidi(engineStart_ + std::llround(since / ratio_) + lead_, message);
+  const auto since = static_cast<double>(hostPosition_ + frame - hostStart_);
+  return engineStart_ + std::llround(since / ratio_) + lead_;
+}
+
+void ResampledOutput::queueHostChanges() {
+  if (converter_) engine_.queueParameterChanges(engineFrameOf(0));
 }
 
 void ResampledOutput::render(float* left, float* right, uint32_t frames) {

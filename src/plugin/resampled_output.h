@@ -50,7 +50,11 @@ class ResampledOutput {
   // must wait that long to find its block not yet rendered.
   int64_t lead() const { return lead_; }
 
-  // As PluginEngine::process, at the host rate. While the timeline plays, a
+  // As PluginEngine::process, at the host rate. A host parameter change made
+  // before the call (PluginEngine::setParameter) counts as a message at the
+  // call's first frame, ahead of the call's messages, so automation and notes
+  // at one host frame meet at one engine block at every rate, as they do at
+  // 44,100 Hz. While the timeline plays, a
   // message at host song frame h counts at engine song frame
   // round(h * 44,100 / host rate) and takes effect at the block eventBlock
   // gives it, heard latency() host frames later. Without a playing timeline, a message at host
@@ -73,6 +77,11 @@ class ResampledOutput {
   void anchor(int64_t hostSongFrame);
   // Writes frames host frames from the converter.
   void convert(float* left, float* right, uint32_t frames);
+  // The engine frame that counts for the host frame at offset frame of the next call.
+  int64_t engineFrameOf(uint32_t frame) const;
+  // The host's parameter changes before this call, timed at its first frame (with a converter;
+  // at 44,100 Hz the engine takes them at its next block, which is the same block).
+  void queueHostChanges();
 
   PluginEngine& engine_;
   SRC_STATE* converter_ = nullptr;  // none at 44,100 Hz
