@@ -20,20 +20,25 @@ struct HostChange {
   int32_t tick = 0;
 };
 
+// How a song's parameter changes reach the plugin: as host automation, or as the NRPN
+// controllers `tickwave export` writes, at the same frames.
+enum class ChangesAs { Automation, Nrpn };
+
 // Plays length frames of the song (whose changes are the given ones) and returns them
 // interleaved; each block's notes and automation points go to the host in frame order.
 template <typename Host>
 std::vector<float> playedWithAutomation(Host& host, const std::vector<uint8_t>& image,
                                         const std::vector<HostChange>& changes, int64_t length,
-                                        int64_t block) {
+                                        int64_t block, ChangesAs as = ChangesAs::Automation) {
   const auto midi = songAsMidi(image, length / 64);
   std::vector<MidiAtFrame> notes;
   for (const MidiAtFrame& m : *midi) {
-    if ((m.bytes[0] & 0xE0) == 0x80) notes.push_back(m);  // the changes come as automation
+    // As automation the changes are not sent as controllers.
+    if (as == ChangesAs::Nrpn || (m.bytes[0] & 0xE0) == 0x80) notes.push_back(m);
   }
   std::vector<float> out;
   size_t nextNote = 0;
-  size_t nextChange = 0;
+  size_t nextChange = as == ChangesAs::Automation ? 0 : changes.size();
   for (int64_t pos = 0; pos < length; pos += block) {
     const int64_t end = std::min(pos + block, length);
     for (;;) {
