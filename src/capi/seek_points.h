@@ -10,7 +10,7 @@
 namespace tickwave {
 
 // Ticks between two seek points: 1,024 blocks, about 1.5 s, which the engine renders in a few
-// milliseconds; the states take about 1 MB each.
+// milliseconds; the states take about 1.3 MB each.
 inline constexpr int64_t seekStepTicks = 1'024;
 
 // The engine's state before tick seekStepTicks x i, for i from 0.

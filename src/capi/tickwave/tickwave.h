@@ -84,7 +84,7 @@ TICKWAVE_API int tickwave_version(void);
  * TICKWAVE_BAD_IMAGE and the message `tickwave` gives for it (tickwave_error); the engine then
  * plays on as it was. The load renders the whole song once, unheard, saving the engine's state
  * every TICKWAVE_SEEK_STEP_FRAMES, for tickwave_seek: it takes about a 300th of the song's
- * duration and holds about 1 MB for each saved state (a few seconds of song). */
+ * duration and holds about 1.3 MB for each saved state (one every 1.5 s of song). */
 TICKWAVE_API int tickwave_load(tickwave_engine* engine, const void* image, size_t bytes);
 /* The last error, one line without a line end; "" when there was none, "no engine" for a null
  * engine. Valid until the next call on the engine. */
