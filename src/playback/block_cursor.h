@@ -14,7 +14,7 @@ namespace tickwave {
 // engine; the caller's Blocks gives it blocks:
 //   const float* next();  renders the block at the engine's tick: 2 x 64 samples, left then right
 //   void restartLoop();   puts the engine where it stood before the block holding the loop's
-//                         first frame (a saved engine state)
+//                         first frame (a saved engine state); a source without it has no loop
 // Every frame handed out is the frame of the block's render at its place, so the output does not
 // depend on how the calls cut it up.
 class BlockCursor {
@@ -52,18 +52,25 @@ class BlockCursor {
 
   // Hands the next frames to write(samples, count), count stereo frames left then right, in
   // pieces that each lie within one block. Returns the frames handed out: all of them, or fewer
-  // when the end comes first.
+  // when the end comes first. A source without restartLoop is a stream without an end (a host's,
+  // the intro's): its frames are handed out with no end or loop looked at.
   template <typename Blocks, typename Write>
   int64_t play(int64_t frames, Blocks& blocks, Write&& write) {
+    constexpr bool ends = requires {
+      blocks.restartLoop();
+    };
     int64_t done = 0;
     while (done < frames) {
-      if (position_ >= end_) {
-        if (!looping()) break;
-        blocks.restartLoop();
-        placeAt(loopFrom_);
+      if constexpr (ends) {
+        if (position_ >= end_) {
+          if (!looping()) break;
+          blocks.restartLoop();
+          placeAt(loopFrom_);
+        }
       }
       if (offset_ == blockFrames) takeBlock(blocks);
-      const int64_t n = std::min({frames - done, int64_t{blockFrames - offset_}, end_ - position_});
+      int64_t n = std::min(frames - done, int64_t{blockFrames - offset_});
+      if constexpr (ends) n = std::min(n, end_ - position_);
       write(block_ + 2 * offset_, static_cast<int32_t>(n));
       offset_ += static_cast<int32_t>(n);
       position_ += n;
