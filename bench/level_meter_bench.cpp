@@ -7,6 +7,7 @@
 #include "assets.h"
 #include "compose/song_playback.h"
 #include "tools/level_meter.h"
+#include "tools/meter_thread.h"
 
 namespace tickwave {
 namespace {
@@ -19,7 +20,8 @@ void render(benchmark::State& state, bool metered) {
   std::vector<int16_t> samples(2 * chunkFrames);
   for (auto _ : state) {
     SongPlayback playback(image, {}, allChannels, 2, false);
-    LevelMeter meter;
+    MeterThread thread;  // as `tickwave render` meters
+    LevelMeter meter(0, &thread);
     for (int64_t done = 0; done < renderedFrames; done += chunkFrames) {
       playback.fill(samples.data(), chunkFrames);
       if (metered) meter.add(samples.data(), chunkFrames);

@@ -9,6 +9,7 @@
 #include "compose/song_position.h"
 #include "synth/engine_block.h"
 #include "tools/loudness.h"
+#include "tools/meter_thread.h"
 #include "tools/true_peak.h"
 
 namespace tickwave {
@@ -23,7 +24,7 @@ double decibels(double factor) {
 
 }  // namespace
 
-// The measurement proper, on the meter's thread.
+// The measurement proper, on the meter thread or the calling thread.
 struct LevelMeter::Measure {
   Loudness loudness;
   TruePeak truePeak;
@@ -70,22 +71,17 @@ struct LevelMeter::Measure {
   }
 };
 
-LevelMeter::LevelMeter(int64_t firstFrame) : measure_(std::make_unique<Measure>()) {
+LevelMeter::LevelMeter(int64_t firstFrame, MeterThread* thread)
+    : measure_(std::make_shared<Measure>()), thread_(thread) {
   measure_->levels.firstFrame = firstFrame;
-  worker_ = std::thread([this] { measureQueued(); });
 }
 
 LevelMeter::~LevelMeter() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  worker_.join();
+  if (thread_) thread_->finish();
 }
 
 void LevelMeter::add(const int16_t* samples, int32_t frames) {
-  // Handed over in batches of about 0.1 s, so that small blocks cost no more
+  // Measured in batches of about 0.1 s, so that small blocks cost no more
   // than large ones.
   pending_.insert(pending_.end(), samples, samples + 2 * frames);
   if (pending_.size() >= 2 * batchFrames) handOver();
@@ -93,34 +89,17 @@ void LevelMeter::add(const int16_t* samples, int32_t frames) {
 
 void LevelMeter::handOver() {
   if (pending_.empty()) return;
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(pending_));
+  if (thread_) {
+    thread_->post([measure = measure_, samples = std::move(pending_)] { measure->add(samples); });
+  } else {
+    measure_->add(pending_);
   }
   pending_.clear();
-  changed_.notify_all();
-}
-
-void LevelMeter::measureQueued() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;
-    std::vector<int16_t> samples = std::move(queue_.front());
-    queue_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    measure_->add(samples);
-    lock.lock();
-    busy_ = false;
-    changed_.notify_all();
-  }
 }
 
 Levels LevelMeter::levels() {
   handOver();
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  if (thread_) thread_->finish();
   return measure_->result();
 }
 
