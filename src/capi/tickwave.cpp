@@ -11,8 +11,8 @@
 #include "audio/float_sample.h"
 #include "audio/sample_converter.h"
 #include "capi/song_length.h"
+#include "fast/synth.h"
 #include "song/song_reader.h"
-#include "synth/synth.h"
 
 using tickwave::blockFrames;
 using tickwave::Synth;

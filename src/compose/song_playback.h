@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "synth/engine_block.h"
-#include "synth/engine_state.h"
-#include "synth/synth.h"
+#include "core/engine_block.h"
+#include "fast/engine_state.h"
+#include "fast/synth.h"
 
 namespace tickwave {
 
