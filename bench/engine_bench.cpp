@@ -8,9 +8,9 @@
 
 #include "assets.h"
 #include "bench_songs.h"
+#include "fast/synth.h"
+#include "fast/wavetable_builder.h"
 #include "support/started_song.h"
-#include "synth/synth.h"
-#include "synth/wavetable_builder.h"
 
 namespace tickwave {
 namespace {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "bench_songs.h"
+#include "fast/synth.h"
 #include "song/song_reader.h"
-#include "synth/synth.h"
 #include "tools/song_source.h"
 #include "tools/song_summary.h"
 

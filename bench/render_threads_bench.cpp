@@ -13,7 +13,7 @@
 
 #include "assets.h"
 #include "bench_songs.h"
-#include "synth/synth.h"
+#include "fast/synth.h"
 
 namespace tickwave {
 namespace {

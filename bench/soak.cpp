@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "assets.h"
+#include "fast/synth.h"
 #include "song/song_reader.h"
-#include "synth/synth.h"
 #include "tools/song_source.h"
 #include "tools/song_summary.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "fast/synth.h"
 #include "midi/midi_input.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 

@@ -10,9 +10,9 @@
 #include "assets.h"
 #include "audio/sample_converter.h"
 #include "audio/sound_setup.h"
+#include "fast/synth.h"
 #include "platform/virtual_key.h"
 #include "song/song_reader.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 

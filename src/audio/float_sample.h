@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "synth/synth.h"
+#include "fast/synth.h"
 
 namespace tickwave {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "synth/engine_state.h"
-#include "synth/synth.h"
+#include "fast/engine_state.h"
+#include "fast/synth.h"
 
 namespace tickwave {
 

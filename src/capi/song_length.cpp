@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "synth/engine_block.h"
+#include "core/engine_block.h"
 
 namespace tickwave {
 

@@ -15,10 +15,10 @@
 #include "audio/sample_converter.h"
 #include "capi/seek_points.h"
 #include "capi/song_length.h"
+#include "fast/engine_state.h"
+#include "fast/synth.h"
 #include "playback/block_cursor.h"
 #include "song/song_reader.h"
-#include "synth/engine_state.h"
-#include "synth/synth.h"
 
 using tickwave::BlockCursor;
 using tickwave::blockFrames;

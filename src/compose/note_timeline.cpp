@@ -7,11 +7,11 @@
 #include <string>
 
 #include "compose/song_position.h"
+#include "core/engine_block.h"
 #include "song/param_id.h"
 #include "song/sequencer.h"
 #include "song/song_reader.h"
 #include "songtext/note_name.h"
-#include "synth/engine_block.h"
 
 namespace tickwave {
 

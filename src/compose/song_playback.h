@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "core/engine_block.h"
+#include "fast/engine_state.h"
+#include "fast/synth.h"
 #include "playback/block_cursor.h"
-#include "synth/engine_block.h"
-#include "synth/engine_state.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "synth/engine_block.h"
+#include "core/engine_block.h"
 
 namespace tickwave {
 

@@ -7,9 +7,9 @@
 
 #include "compose/compiled_song.h"
 #include "compose/song_position.h"
+#include "core/engine_block.h"
 #include "song/song_reader.h"
 #include "songtext/file_bytes.h"
-#include "synth/engine_block.h"
 
 namespace tickwave {
 

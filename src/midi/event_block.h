@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "synth/engine_block.h"
+#include "core/engine_block.h"
 
 namespace tickwave {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/engine_block.h"
 #include "midi/event_block.h"
 #include "midi/midi_file_check.h"
-#include "synth/engine_block.h"
 
 namespace tickwave {
 

@@ -1,7 +1,7 @@
 // MIDI messages into the engine, a block at a time.
 #include "midi/midi_input.h"
 
-#include "synth/synth.h"
+#include "fast/synth.h"
 
 namespace tickwave {
 

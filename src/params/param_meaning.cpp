@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <numbers>
 
-#include "instrument/param_mapping.h"
-#include "synth/engine_block.h"
-#include "synth/engine_limits.h"
+#include "core/engine_block.h"
+#include "core/engine_limits.h"
+#include "core/param_mapping.h"
 
 namespace tickwave {
 

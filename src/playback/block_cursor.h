@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "synth/engine_block.h"
+#include "core/engine_block.h"
 
 namespace tickwave {
 

@@ -6,11 +6,11 @@
 #include <complex>
 #include <numbers>
 
-#include "instrument/param_mapping.h"
+#include "core/engine_block.h"
+#include "core/param_mapping.h"
+#include "fast/biquad.h"
+#include "fast/wavetable_builder.h"
 #include "params/param_meaning.h"
-#include "synth/biquad.h"
-#include "synth/engine_block.h"
-#include "synth/wavetable_builder.h"
 
 namespace tickwave {
 

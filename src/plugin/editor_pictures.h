@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "instrument/instrument_settings.h"
+#include "core/instrument_settings.h"
 #include "song/param_id.h"
 
 namespace tickwave {

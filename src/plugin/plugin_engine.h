@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "fast/engine_state.h"
+#include "fast/synth.h"
 #include "midi/midi_input.h"
 #include "playback/block_cursor.h"
 #include "plugin/plugin_params.h"
 #include "plugin/plugin_state.h"
-#include "synth/engine_state.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 

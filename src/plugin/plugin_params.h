@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "fast/synth.h"
 #include "song/param_id.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 

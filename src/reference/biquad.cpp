@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "synth/engine_block.h"
-#include "synth/engine_limits.h"
-#include "synth/flush_denormal.h"
-#include "synth/numbers.h"
+#include "core/engine_block.h"
+#include "core/engine_limits.h"
+#include "core/flush_denormal.h"
+#include "core/numbers.h"
 
 namespace tickwave::reference {
 

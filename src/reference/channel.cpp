@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "instrument/voice_choice.h"
-#include "synth/flush_denormal.h"
-#include "synth/numbers.h"
+#include "core/flush_denormal.h"
+#include "core/numbers.h"
+#include "core/voice_choice.h"
 
 namespace tickwave::reference {
 

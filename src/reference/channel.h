@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/engine_block.h"
+#include "core/engine_limits.h"
+#include "core/soft_clip.h"
+#include "core/wavetable_layout.h"
 #include "reference/biquad.h"
 #include "reference/delay_line.h"
 #include "reference/voice.h"
-#include "synth/engine_block.h"
-#include "synth/engine_limits.h"
-#include "synth/soft_clip.h"
-#include "synth/wavetable_builder.h"
 
 namespace tickwave::reference {
 

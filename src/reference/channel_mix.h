@@ -2,8 +2,8 @@
 // reverb bus.
 #pragma once
 
-#include "synth/flush_denormal.h"
-#include "synth/numbers.h"
+#include "core/flush_denormal.h"
+#include "core/numbers.h"
 
 namespace tickwave::reference {
 

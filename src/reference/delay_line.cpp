@@ -1,8 +1,8 @@
 // Circular delay unit: the channel echo, the reverb's damped combs and allpasses.
 #include "reference/delay_line.h"
 
-#include "synth/flush_denormal.h"
-#include "synth/numbers.h"
+#include "core/flush_denormal.h"
+#include "core/numbers.h"
 
 namespace tickwave::reference {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "synth/engine_limits.h"
+#include "core/engine_limits.h"
 
 namespace tickwave::reference {
 

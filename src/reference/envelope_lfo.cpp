@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "synth/numbers.h"
+#include "core/numbers.h"
 
 namespace tickwave::reference {
 

@@ -1,6 +1,6 @@
 // The instrument parameter blocks applied to the plain engine's channels, group
 // by group (apply_param_group.h, shared with the fast engine).
-#include "instrument/apply_param_group.h"
+#include "core/apply_param_group.h"
 #include "reference/synth.h"
 
 namespace tickwave::reference {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "synth/engine_block.h"
-#include "synth/flush_denormal.h"
-#include "synth/numbers.h"
-#include "synth/sine_table.h"
+#include "core/engine_block.h"
+#include "core/flush_denormal.h"
+#include "core/numbers.h"
+#include "core/sine_table.h"
 
 namespace tickwave::reference {
 

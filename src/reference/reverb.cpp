@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "synth/engine_block.h"
-#include "synth/flush_denormal.h"
-#include "synth/numbers.h"
+#include "core/engine_block.h"
+#include "core/flush_denormal.h"
+#include "core/numbers.h"
 
 namespace tickwave::reference {
 

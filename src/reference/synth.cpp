@@ -1,12 +1,12 @@
 // The engine in its plain form: construction, loading, event dispatch and the block renderer.
 #include "reference/synth.h"
 
+#include "core/flush_denormal.h"
+#include "core/numbers.h"
+#include "core/wavetable_layout.h"
 #include "reference/channel_mix.h"
 #include "reference/wavetables.h"
 #include "song/song_image_reader.h"
-#include "synth/flush_denormal.h"
-#include "synth/numbers.h"
-#include "synth/wavetable_builder.h"
 
 namespace tickwave::reference {
 

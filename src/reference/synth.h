@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/engine_block.h"
+#include "core/note_listener.h"
 #include "reference/channel.h"
 #include "reference/reverb.h"
 #include "song/param_id.h"
 #include "song/sequencer.h"
 #include "song/song_reader.h"
-#include "synth/engine_block.h"
-#include "synth/note_listener.h"
 
 namespace tickwave::reference {
 

@@ -1,10 +1,10 @@
 // One note of a channel: unison oscillators, envelopes, step gate and voice filter.
 #include "reference/voice.h"
 
-#include "synth/engine_block.h"
-#include "synth/engine_limits.h"
-#include "synth/note_frequency.h"
-#include "synth/numbers.h"
+#include "core/engine_block.h"
+#include "core/engine_limits.h"
+#include "core/note_frequency.h"
+#include "core/numbers.h"
 
 namespace tickwave::reference {
 

@@ -1,9 +1,9 @@
 // Fills a channel's sixteen band-limited wavetables from its waveform and weights: the plain form.
 #include "reference/wavetables.h"
 
-#include "synth/basic_shapes.h"
-#include "synth/flush_denormal.h"
-#include "synth/numbers.h"
+#include "core/basic_shapes.h"
+#include "core/flush_denormal.h"
+#include "core/numbers.h"
 
 namespace tickwave::reference {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "synth/wavetable_builder.h"
+#include "core/wavetable_layout.h"
 
 namespace tickwave::reference {
 

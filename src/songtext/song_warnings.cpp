@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "instrument/param_mapping.h"
+#include "core/engine_block.h"
+#include "core/engine_limits.h"
+#include "core/param_mapping.h"
 #include "songtext/diagnostics.h"
-#include "synth/engine_block.h"
-#include "synth/engine_limits.h"
 
 namespace tickwave {
 

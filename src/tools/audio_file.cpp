@@ -6,7 +6,7 @@
 #include <cctype>
 #include <utility>
 
-#include "synth/engine_block.h"
+#include "core/engine_block.h"
 
 namespace tickwave {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "synth/synth.h"
+#include "fast/synth.h"
 
 namespace CLI {
 class App;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "compose/song_position.h"
+#include "core/engine_block.h"
 #include "song/param_id.h"
 #include "song/song_image_layout.h"
-#include "synth/engine_block.h"
 #include "tools/commands.h"
 #include "tools/song_source.h"
 #include "tools/song_summary.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "compose/song_position.h"
-#include "synth/engine_block.h"
+#include "core/engine_block.h"
 #include "tools/loudness.h"
 #include "tools/meter_thread.h"
 #include "tools/true_peak.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/synth.h"
+#include "fast/synth.h"
 
 namespace tickwave {
 

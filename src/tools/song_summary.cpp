@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine_block.h"
 #include "song/song_image_bytes.h"
-#include "synth/engine_block.h"
 
 namespace tickwave {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "synth/channel_solo.h"
-#include "synth/engine_block.h"
-#include "synth/synth.h"
+#include "core/engine_block.h"
+#include "fast/channel_solo.h"
+#include "fast/synth.h"
 
 namespace tickwave {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "synth/synth.h"
+#include "fast/synth.h"
 #include "tools/song_source.h"
 
 namespace tickwave {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "assets.h"
+#include "fast/synth.h"
 #include "support/fixture_songs.h"
 #include "support/started_song.h"
-#include "synth/synth.h"
 #include "tools/song_summary.h"
 
 namespace tickwave {

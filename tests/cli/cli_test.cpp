@@ -16,9 +16,9 @@
 #include "assets.h"
 #include "audio/sample_converter.h"
 #include "cli/command_line_test.h"
+#include "fast/synth.h"
 #include "support/fixture_songs.h"
 #include "support/started_song.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "assets.h"
 #include "compose/song_playback.h"
-#include "synth/engine_block.h"
+#include "core/engine_block.h"
 #include "tools/loudness.h"
 #include "tools/true_peak.h"
 

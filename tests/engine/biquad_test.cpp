@@ -1,6 +1,6 @@
 // Biquad coefficients against known values, the plain section's state handling,
 // and sections side by side in lanes against the plain section.
-#include "synth/biquad.h"
+#include "fast/biquad.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "fast/biquad_lanes.h"
 #include "reference/biquad.h"
 #include "support/test_signal.h"
-#include "synth/biquad_lanes.h"
 
 namespace tickwave {
 namespace {

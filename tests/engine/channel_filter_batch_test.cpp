@@ -1,17 +1,17 @@
 // The channel filters of a block, side by side, against each channel's two
 // sections in the plain form, one sample at a time.
-#include "synth/channel_filter_batch.h"
+#include "fast/channel_filter_batch.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 
+#include "core/engine_block.h"
+#include "core/flush_denormal.h"
+#include "fast/biquad.h"
 #include "reference/biquad.h"
 #include "support/test_signal.h"
-#include "synth/biquad.h"
-#include "synth/engine_block.h"
-#include "synth/flush_denormal.h"
 
 namespace tickwave {
 namespace {

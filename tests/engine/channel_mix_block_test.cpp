@@ -1,11 +1,11 @@
 // A channel's mix and send over a block against the plain mixSample one sample at a time.
-#include "synth/channel_mix_block.h"
+#include "fast/channel_mix_block.h"
 
 #include <gtest/gtest.h>
 
+#include "core/engine_block.h"
 #include "reference/channel_mix.h"
 #include "support/test_signal.h"
-#include "synth/engine_block.h"
 
 namespace tickwave {
 namespace {

@@ -1,5 +1,5 @@
 // Voice assignment, the soft clip, pan, echo and the activity countdown of a channel.
-#include "synth//channel.h"
+#include "fast/channel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "fast/synth.h"
 #include "reference/channel.h"
 #include "support/part_render.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

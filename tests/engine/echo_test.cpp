@@ -1,15 +1,15 @@
 // The echo over a block against the plain echoStep one sample at a time.
-#include "synth/echo.h"
+#include "fast/echo.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
 
+#include "core/engine_block.h"
+#include "fast/echo_block.h"
 #include "reference/channel.h"
 #include "support/test_signal.h"
-#include "synth/echo_block.h"
-#include "synth/engine_block.h"
 
 namespace tickwave {
 namespace {

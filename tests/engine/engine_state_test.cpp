@@ -1,6 +1,6 @@
 // A restored engine state goes on exactly as the engine it was saved from,
 // and fits a song exactly when nothing before it differs.
-#include "synth/engine_state.h"
+#include "fast/engine_state.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "assets.h"
+#include "fast/synth.h"
 #include "song/song_image_layout.h"
 #include "support/fixture_songs.h"
 #include "support/started_song.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

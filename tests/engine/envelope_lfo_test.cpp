@@ -1,5 +1,5 @@
 // The envelope's stage machine, its overshoots and zero-time stages, and the ramp step.
-#include "synth/envelope_lfo.h"
+#include "fast/envelope_lfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The remembered values: the function's own bits for every argument, each computed once.
-#include "synth/float_memo.h"
+#include "fast/float_memo.h"
 
 #include <gtest/gtest.h>
 

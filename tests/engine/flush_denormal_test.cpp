@@ -1,6 +1,6 @@
 // flushDenormal: what it does to small values, and that it leaves alone what it
 // has flushed once (the filter lanes rely on that).
-#include "synth/flush_denormal.h"
+#include "core/flush_denormal.h"
 
 #include <gtest/gtest.h>
 

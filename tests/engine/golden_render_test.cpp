@@ -20,9 +20,9 @@
 
 #include "assets.h"
 #include "audio/sample_converter.h"
+#include "fast/synth.h"
 #include "support/fixture_songs.h"
 #include "support/started_song.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

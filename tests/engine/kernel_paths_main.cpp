@@ -3,7 +3,7 @@
 // build's tests, so its log says which paths each build exercised.
 #include <cstdio>
 
-#include "synth/kernel_paths.h"
+#include "fast/kernel_paths.h"
 
 int main(int argc, char** argv) {
   std::printf("Kernel paths of the %s build:", argc > 1 ? argv[1] : "this");

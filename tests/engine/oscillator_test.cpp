@@ -1,5 +1,5 @@
 // Table choice, phase handling with and without FM, and the noise generator.
-#include "synth//oscillator.h"
+#include "fast/oscillator.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "fast/channel.h"
 #include "reference/oscillator.h"
 #include "support/part_render.h"
-#include "synth/channel.h"
 
 namespace tickwave {
 namespace {

@@ -1,6 +1,6 @@
 // The oscillator's wrap shortcuts against their plain fmod forms (floatBits
 // takes every NaN as one).
-#include "synth/phase_wrap.h"
+#include "fast/phase_wrap.h"
 
 #include <gtest/gtest.h>
 

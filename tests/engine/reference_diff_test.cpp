@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "assets.h"
+#include "fast/synth.h"
 #include "reference/synth.h"
 #include "song/song_reader.h"
 #include "support/fixture_songs.h"
 #include "support/song_builder.h"
 #include "support/started_song.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

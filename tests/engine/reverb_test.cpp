@@ -1,14 +1,14 @@
 // The delay line's wrap, the reverb's tuning and its impulse response, and the
 // block form against the plain reverb of the reference engine.
-#include "synth/reverb.h"
+#include "fast/reverb.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 
+#include "fast/reverb_block.h"
 #include "reference/reverb.h"
-#include "synth/reverb_block.h"
 
 namespace tickwave {
 namespace {

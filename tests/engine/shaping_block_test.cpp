@@ -1,12 +1,12 @@
 // Gain and soft clip over a block against the plain shapeSample one sample at a time.
-#include "synth/shaping_block.h"
+#include "fast/shaping_block.h"
 
 #include <gtest/gtest.h>
 
+#include "core/engine_block.h"
+#include "core/soft_clip.h"
 #include "reference/channel.h"
 #include "support/test_signal.h"
-#include "synth/engine_block.h"
-#include "synth/soft_clip.h"
 
 namespace tickwave {
 namespace {

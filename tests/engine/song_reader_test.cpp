@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "fast/synth.h"
 #include "support/song_builder.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

@@ -1,6 +1,6 @@
 // The choice to split heavy blocks goes the way the round's probes measured faster per sounding
 // oscillator, and every round measures afresh.
-#include "synth/split_choice.h"
+#include "fast/split_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "instrument/param_mapping.h"
-#include "synth/synth.h"
+#include "core/param_mapping.h"
+#include "fast/synth.h"
 
 namespace tickwave {
 namespace {

@@ -1,5 +1,5 @@
 // Event dispatch into the channels and the block renderer's mixing.
-#include "synth/synth.h"
+#include "fast/synth.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "synth/synth.h"
+#include "fast/synth.h"
 
 namespace tickwave {
 namespace {

@@ -1,16 +1,16 @@
 // The voice filters of a block, side by side, against each voice's filter in
 // the plain form, one sample at a time.
-#include "synth/voice_filter_batch.h"
+#include "fast/voice_filter_batch.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "core/engine_block.h"
+#include "fast/biquad.h"
 #include "reference/biquad.h"
 #include "support/test_signal.h"
-#include "synth/biquad.h"
-#include "synth/engine_block.h"
 
 namespace tickwave {
 namespace {

@@ -1,5 +1,5 @@
 // Note start, unison spread, the gate clock and the pitch-LFO spread of a voice.
-#include "synth//voice.h"
+#include "fast/voice.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <limits>
 #include <memory>
 
+#include "core/note_frequency.h"
+#include "fast/synth.h"
 #include "support/part_render.h"
 #include "support/test_signal.h"
-#include "synth/note_frequency.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

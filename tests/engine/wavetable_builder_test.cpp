@@ -1,5 +1,5 @@
 // The band-limited tables: shapes, peaks, the clamp, and kinds without tables.
-#include "synth/wavetable_builder.h"
+#include "fast/wavetable_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "fast/channel.h"
 #include "reference/wavetables.h"
-#include "synth/channel.h"
 
 namespace tickwave {
 namespace {

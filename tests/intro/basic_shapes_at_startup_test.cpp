@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "synth/basic_shapes.h"
+#include "core/basic_shapes.h"
 
 namespace tickwave {
 

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "synth/note_frequency.h"
-#include "synth/numbers.h"
+#include "core/note_frequency.h"
+#include "core/numbers.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <new>
 
+#include "fast/synth.h"
 #include "midi/midi_input.h"
 #include "songtext/song_data.h"
 #include "songtext/song_image_codec.h"
 #include "support/started_song.h"
-#include "synth/synth.h"
 
 namespace {
 std::atomic<long> allocations{0};

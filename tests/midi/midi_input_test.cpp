@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "fast/synth.h"
 #include "support/song_builder.h"
 #include "support/started_song.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "fast/synth.h"
 #include "midi/midi_input.h"
 #include "songtext/song_compiler.h"
 #include "songtext/song_decompiler.h"
 #include "songtext/song_image_codec.h"
 #include "support/midi_file_builder.h"
 #include "support/started_song.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <numbers>
 
-#include "synth/synth.h"
+#include "fast/synth.h"
 
 namespace tickwave {
 namespace {

@@ -18,6 +18,7 @@
 #include "app/marquee.h"
 #include "assets.h"
 #include "audio/sample_converter.h"
+#include "fast/synth.h"
 #include "platform/capture/capture_sound_buffer.h"
 #include "platform/capture/capture_sound_system.h"
 #include "platform/capture/capture_thread_host.h"
@@ -25,7 +26,6 @@
 #include "platform/virtual_key.h"
 #include "recording_window_system.h"
 #include "song/song_reader.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "assets.h"
 #include "audio/sample_converter.h"
+#include "fast/synth.h"
 #include "song/song_reader.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

@@ -16,11 +16,11 @@
 #include "assets.h"
 #include "audio/sample_converter.h"
 #include "audio/sound_setup.h"
+#include "fast/synth.h"
 #include "platform/capture/capture_sound_buffer.h"
 #include "platform/capture/capture_sound_system.h"
 #include "platform/capture/capture_thread_host.h"
 #include "song/song_reader.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

@@ -12,10 +12,10 @@
 #include <numbers>
 #include <vector>
 
-#include "instrument/param_mapping.h"
+#include "core/param_mapping.h"
+#include "fast/synth.h"
 #include "params/param_meaning.h"
 #include "reference/biquad.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "assets.h"
 #include "audio/sample_converter.h"
+#include "fast/render_context.h"
+#include "fast/synth.h"
 #include "support/fixture_songs.h"
 #include "support/started_song.h"
-#include "synth/render_context.h"
-#include "synth/synth.h"
 
 namespace {
 std::atomic<long> allocations{0};

@@ -10,11 +10,11 @@
 
 #include "assets.h"
 #include "audio/sample_converter.h"
+#include "core/engine_block.h"
+#include "fast/synth.h"
 #include "song/song_reader.h"
 #include "songtext/song_data.h"
 #include "songtext/song_image_codec.h"
-#include "synth/engine_block.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

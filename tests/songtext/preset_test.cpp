@@ -10,12 +10,12 @@
 
 #include "assets.h"
 #include "audio/sample_converter.h"
+#include "fast/synth.h"
 #include "preset_library.h"
 #include "song/song_reader.h"
 #include "songtext/presets.h"
 #include "songtext/song_compiler.h"
 #include "songtext/song_image_codec.h"
-#include "synth/synth.h"
 
 namespace tickwave {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "synth/channel.h"
-#include "synth/channel_filter_batch.h"
-#include "synth/oscillator.h"
-#include "synth/render_context.h"
-#include "synth/voice.h"
+#include "fast/channel.h"
+#include "fast/channel_filter_batch.h"
+#include "fast/oscillator.h"
+#include "fast/render_context.h"
+#include "fast/voice.h"
 
 namespace tickwave::testing {
 

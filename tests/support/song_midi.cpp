@@ -1,10 +1,10 @@
 // A song's events as the MIDI messages a host would send the instrument plugin.
 #include "support/song_midi.h"
 
+#include "core/engine_block.h"
 #include "song/sequencer.h"
 #include "song/song_image_layout.h"
 #include "song/song_reader.h"
-#include "synth/engine_block.h"
 
 namespace tickwave::testing {
 

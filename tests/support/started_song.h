@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "fast/synth.h"
 #include "song/song_reader.h"
-#include "synth/synth.h"
 
 namespace tickwave::testing {
 
