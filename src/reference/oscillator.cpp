@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "maths/cr_sin.h"
 #include "synth/engine_block.h"
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
@@ -19,7 +20,7 @@ const std::vector<float>& sineTable() {
   static const std::vector<float> table = [] {
     std::vector<float> t(sinePeriod + 1);
     for (int32_t i = 0; i <= sinePeriod; ++i) {
-      t[i] = toSingle(std::sin(2 * (static_cast<double>(i) / sinePeriod) * pi));
+      t[i] = toSingle(crSin(sineTableAngle(i)));
     }
     return t;
   }();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/cr_sin.h"
 #include "synth/flush_denormal.h"
 #include "synth/numbers.h"
 #include "synth/phase_wrap.h"
@@ -18,7 +19,7 @@ const float* sharedSineTable() {
   static const float* const table = [] {
     float* t = new float[sinePeriod + 1];
     for (int32_t i = 0; i <= sinePeriod; ++i) {
-      t[i] = toSingle(std::sin(2 * (static_cast<double>(i) / sinePeriod) * pi));
+      t[i] = toSingle(crSin(sineTableAngle(i)));
     }
     return t;
   }();
