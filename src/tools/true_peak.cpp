@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "maths/cr_sin.h"
+
 namespace tickwave {
 
 namespace {
@@ -26,7 +28,7 @@ double coefficient(int j) {
   double c = 1;
   if (std::fabs(m) > negligible) {
     const double x = m * std::numbers::pi / phases;
-    c = std::sin(x) / x;
+    c = crSin(x) / x;  // the engine's sine: the program takes none from the C library
   }
   return c * 0.5 * (1 - std::cos(2 * std::numbers::pi * j / (filterTaps - 1)));
 }
