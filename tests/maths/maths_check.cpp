@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sine_table.h"
 #include "maths/cr_exp2.h"
 #include "maths/cr_pow.h"
 #include "maths/cr_sin.h"
@@ -22,7 +23,6 @@
 #include "maths/mpfr_reference.h"
 #include "maths/wide_float.h"
 #include "maths/wide_sine.h"
-#include "core/sine_table.h"
 
 namespace tickwave::testing {
 namespace {
