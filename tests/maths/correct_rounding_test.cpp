@@ -11,13 +11,13 @@
 #include <limits>
 #include <random>
 
-#include "core/sine_table.h"
 #include "maths/cr_exp2.h"
 #include "maths/cr_pow.h"
 #include "maths/cr_sin.h"
 #include "maths/cr_tan.h"
 #include "maths/engine_arguments.h"
 #include "maths/mpfr_reference.h"
+#include "core/sine_table.h"
 
 namespace tickwave::testing {
 namespace {

@@ -4,12 +4,12 @@
 #include <bit>
 #include <memory>
 
+#include "maths/cr_sin.h"
 #include "core/basic_shape_formula.h"
 #include "core/engine_block.h"
 #include "core/engine_limits.h"
 #include "core/note_frequency.h"
 #include "core/numbers.h"
-#include "maths/cr_sin.h"
 
 namespace tickwave::testing {
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "core/sine_table.h"
 #include "maths/cr_exp2.h"
 #include "maths/cr_pow.h"
 #include "maths/cr_sin.h"
@@ -23,6 +22,7 @@
 #include "maths/mpfr_reference.h"
 #include "maths/wide_float.h"
 #include "maths/wide_sine.h"
+#include "core/sine_table.h"
 
 namespace tickwave::testing {
 namespace {
