@@ -8,7 +8,7 @@ set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libebur128-dev libcli11-dev libsdl2-dev libx11-dev
   libportsmf-dev dpf-source libsamplerate0-dev libgl-dev)
-test_packages=(clang-format libgtest-dev libgmock-dev libmpfr-dev sox xz-utils xvfb xauth xdotool x11-utils openbox pulseaudio pulseaudio-utils
+test_packages=(clang-format libgtest-dev libgmock-dev sox xz-utils xvfb xauth xdotool x11-utils openbox pulseaudio pulseaudio-utils
   imagemagick jalv xclip
   jackd2 libjack-jackd2-dev
   clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 liblilv-dev lv2-dev lilv-utils dpkg-dev)

@@ -2,11 +2,12 @@
 // (generate_basic_shapes), or at start-up where the table's bytes cost more than the time.
 #pragma once
 
+#include <cmath>
+
 #include "core/basic_shapes.h"
 #include "core/engine_block.h"
 #include "core/numbers.h"
 #include "core/wavetable_layout.h"
-#include "maths/cr_sin.h"
 
 namespace tickwave {
 
@@ -21,19 +22,17 @@ inline int partialCount(float baseFrequency) {
 // The shape of a kind at harmonic h and phase phi (radians), accumulated in
 // single precision with every term rounded into it, then held to +-4. The saw is
 // a falling sawtooth of about +-2.5; the pulse is the saw less the same saw a
-// quarter of the harmonic's period later. sine is crSin; the maths checks pass
-// their own to see every argument.
-template <typename Sine>
-float basicShape(Sine sine, Waveform kind, int h, float phi, float baseFrequency, int partials) {
+// quarter of the harmonic's period later.
+inline float basicShape(Waveform kind, int h, float phi, float baseFrequency, int partials) {
   float g = 0;
   const double hPhi = h * static_cast<double>(phi);
   if (kind == Waveform::Sine) {
-    g = toSingle(sine(hPhi));
+    g = toSingle(std::sin(hPhi));
   } else if (baseFrequency < sampleRate) {
     for (int n = 1; n <= partials; ++n) {
-      g = toSingle(g + 1.6 * sine(n * hPhi) / n);
+      g = toSingle(g + 1.6 * std::sin(n * hPhi) / n);
       if (kind == Waveform::Pulse)
-        g = toSingle(g - 1.6 * sine(n * (hPhi + static_cast<double>(pi) / 2)) / n);
+        g = toSingle(g - 1.6 * std::sin(n * (hPhi + static_cast<double>(pi) / 2)) / n);
     }
   }
   if (g >= 4) return 4;
@@ -42,8 +41,7 @@ float basicShape(Sine sine, Waveform kind, int h, float phi, float baseFrequency
 }
 
 // Every basic shape of every kind and harmonic, laid out as basicShapes is.
-template <typename Sine>
-void computeBasicShapes(float (*shapes)[shapeHarmonics][wavetableStorage], Sine sine) {
+inline void computeBasicShapes(float (*shapes)[shapeHarmonics][wavetableStorage]) {
   for (int kind = 0; kind < shapeKinds; ++kind) {
     for (int h = 1; h <= shapeHarmonics; ++h) {
       float* out = shapes[kind][h - 1];
@@ -55,16 +53,12 @@ void computeBasicShapes(float (*shapes)[shapeHarmonics][wavetableStorage], Sine 
         const float delta = toSingle(static_cast<double>(pi) * 2 * baseFrequency / sampleRate);
         float phi = 0;
         for (int32_t i = 0; i < 4 * length; ++i) {
-          *out++ = basicShape(sine, static_cast<Waveform>(kind), h, phi, baseFrequency, partials);
+          *out++ = basicShape(static_cast<Waveform>(kind), h, phi, baseFrequency, partials);
           phi = phi + delta;
         }
       }
     }
   }
-}
-
-inline void computeBasicShapes(float (*shapes)[shapeHarmonics][wavetableStorage]) {
-  computeBasicShapes(shapes, crSin);
 }
 
 }  // namespace tickwave

@@ -1,7 +1,7 @@
 // Note numbers to Hz.
 #pragma once
 
-#include "maths/cr_exp2.h"
+#include <cmath>
 
 namespace tickwave {
 
@@ -10,7 +10,7 @@ inline constexpr double noteOffset = 60.376316562295926;
 
 // Frequency in Hz of a pitch in note numbers.
 inline double noteFrequency(float pitch) {
-  return crExp2((pitch + noteOffset) / 12);
+  return std::exp2((pitch + noteOffset) / 12);
 }
 
 }  // namespace tickwave

@@ -5,11 +5,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "core/engine_limits.h"
 #include "core/numbers.h"
-#include "maths/cr_pow.h"
 
 namespace tickwave {
 
@@ -27,7 +27,7 @@ inline float unitOf(uint8_t p) {
 
 // base^p with the single-precision base, in double, rounded to single.
 inline float powerOf(float base, uint8_t p) {
-  return toSingle(crPow(static_cast<double>(base), p));
+  return toSingle(std::pow(static_cast<double>(base), p));
 }
 
 // Envelope stage times in ticks: 1.1^p, 1 to 180,664.

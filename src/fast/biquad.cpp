@@ -1,12 +1,12 @@
 // Second-order recursive filter section, low-pass or high-pass.
 #include "fast/biquad.h"
 
+#include <cmath>
 #include <limits>
 
 #include "core/engine_block.h"
 #include "core/flush_denormal.h"
 #include "core/numbers.h"
-#include "maths/cr_tan.h"
 
 namespace tickwave {
 
@@ -22,7 +22,7 @@ void Biquad::design(float hz) {
   designedLowPass = lowPass;
   const double r = damping;
   const double w = static_cast<double>(pi) * designFrequency(hz, lowPass != 0) / sampleRate;
-  const double a = crTan(w);
+  const double a = std::tan(w);
   if (lowPass) {
     const double k = toSingle(1 / a);
     const double c = toSingle(1 / (1 + r * k + k * k));

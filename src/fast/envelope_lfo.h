@@ -1,10 +1,10 @@
 // Seven-stage envelope with an added sine LFO, stepped once per block.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "fast/float_memo.h"
-#include "maths/cr_sin.h"
 
 namespace tickwave {
 
@@ -20,7 +20,7 @@ enum class EnvelopeStage : int32_t {
 
 // The LFO's wave at a phase in radians.
 inline double lfoSine(float phase) {
-  return crSin(static_cast<double>(phase));
+  return std::sin(static_cast<double>(phase));
 }
 
 // All times, rates and increments count ticks (one tick = one 64-frame block).

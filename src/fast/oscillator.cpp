@@ -8,7 +8,6 @@
 #include "core/numbers.h"
 #include "fast/phase_wrap.h"
 #include "fast/render_context.h"
-#include "maths/cr_sin.h"
 
 namespace tickwave {
 
@@ -19,7 +18,7 @@ const float* sharedSineTable() {
   static const float* const table = [] {
     float* t = new float[sinePeriod + 1];
     for (int32_t i = 0; i <= sinePeriod; ++i) {
-      t[i] = toSingle(crSin(sineTableAngle(i)));
+      t[i] = toSingle(std::sin(2 * (static_cast<double>(i) / sinePeriod) * pi));
     }
     return t;
   }();

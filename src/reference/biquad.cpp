@@ -7,7 +7,6 @@
 #include "core/engine_limits.h"
 #include "core/flush_denormal.h"
 #include "core/numbers.h"
-#include "maths/cr_tan.h"
 
 namespace tickwave::reference {
 
@@ -20,7 +19,7 @@ void Biquad::setFrequency(float hz) {
   const double held =
       std::fmax(std::fmin(static_cast<double>(hz), designFrequencyLimit), lowPass ? 1.0 : 0.0);
   const double r = damping;
-  const double a = crTan(static_cast<double>(pi) * held / sampleRate);  // w = pi f / 44,100
+  const double a = std::tan(static_cast<double>(pi) * held / sampleRate);  // w = pi f / 44,100
   if (lowPass) {
     const double k = toSingle(1 / a);
     const double c = toSingle(1 / (1 + r * k + k * k));

@@ -1,8 +1,9 @@
 // Seven-stage envelope with an added sine LFO, stepped once per block: the plain form.
 #include "reference/envelope_lfo.h"
 
+#include <cmath>
+
 #include "core/numbers.h"
-#include "maths/cr_sin.h"
 
 namespace tickwave::reference {
 
@@ -46,7 +47,7 @@ float EnvelopeLfo::stepRamp() {
   } else {
     advance = true;
   }
-  const double sine = crSin(static_cast<double>(lfoPhase));
+  const double sine = std::sin(static_cast<double>(lfoPhase));
   if (unipolar) {
     // ((sin + 1) * 0.5 * depth + level) * scale: the LFO within 0..depth, scaled.
     return toSingle(((sine + 1) * 0.5 * lfoDepth + level) * scale);

@@ -8,7 +8,6 @@
 #include "core/flush_denormal.h"
 #include "core/numbers.h"
 #include "core/sine_table.h"
-#include "maths/cr_sin.h"
 
 namespace tickwave::reference {
 
@@ -20,7 +19,7 @@ const std::vector<float>& sineTable() {
   static const std::vector<float> table = [] {
     std::vector<float> t(sinePeriod + 1);
     for (int32_t i = 0; i <= sinePeriod; ++i) {
-      t[i] = toSingle(crSin(sineTableAngle(i)));
+      t[i] = toSingle(std::sin(2 * (static_cast<double>(i) / sinePeriod) * pi));
     }
     return t;
   }();

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "maths/cr_sin.h"
-
 namespace tickwave {
 
 namespace {
@@ -28,7 +26,7 @@ double coefficient(int j) {
   double c = 1;
   if (std::fabs(m) > negligible) {
     const double x = m * std::numbers::pi / phases;
-    c = crSin(x) / x;  // the engine's sine: the program takes none from the C library
+    c = std::sin(x) / x;
   }
   return c * 0.5 * (1 - std::cos(2 * std::numbers::pi * j / (filterTaps - 1)));
 }
