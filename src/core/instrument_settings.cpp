@@ -64,7 +64,7 @@ OscillatorSettings oscillatorSettings(const InstrumentParams& p) {
     s.harmonicWeights[i] = unitOf(p[static_cast<int>(P::Harmonic1) + i]);
   }
   // A count of 0 would divide by zero in the unison formulas.
-  s.unisonCount = std::clamp<int32_t>(byteOf(p, P::UnisonCount), 1, unisonLimit);
+  s.unisonCount = std::clamp<int32_t>(byteOf(p, P::UnisonCount), 1, maxUnison);
   s.unisonSpread = unitOf(byteOf(p, P::UnisonSpread));
   s.fmRatio = fmRatioOf(byteOf(p, P::FmRatioCoarse), byteOf(p, P::FmRatioFine));
   s.fmDepth = fmDepthOf(byteOf(p, P::FmDepth));
@@ -125,10 +125,10 @@ EchoSettings echoSettings(const InstrumentParams& p) {
            echoLengthOf(sync, byteOf(p, P::DelayTimeRight))}};
 }
 
-std::array<float, gatePatternSteps> stepGateSettings(const InstrumentParams& p) {
+std::array<float, gateSteps> stepGateSettings(const InstrumentParams& p) {
   const uint32_t mask = byteOf(p, ParamId::StepGate) != 0 ? gatePattern : 0xFFFFFFFFu;
-  std::array<float, gatePatternSteps> gains;
-  for (int k = 0; k < gatePatternSteps; ++k) gains[k] = (mask >> (31 - k)) & 1u ? 1.0f : 0.0f;
+  std::array<float, gateSteps> gains;
+  for (int k = 0; k < gateSteps; ++k) gains[k] = (mask >> (31 - k)) & 1u ? 1.0f : 0.0f;
   return gains;
 }
 

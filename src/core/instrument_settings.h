@@ -6,15 +6,11 @@
 #include <array>
 #include <cstdint>
 
+#include "core/engine_limits.h"
 #include "core/wavetable_layout.h"
 #include "song/param_id.h"
 
 namespace tickwave {
-
-// Oscillators per voice: a unison count is held to 1..16.
-inline constexpr int32_t unisonLimit = 16;
-// Steps of the step gate's pattern.
-inline constexpr int gatePatternSteps = 32;
 
 // The groups of a block. A byte's change re-applies its whole group, so the
 // group's other bytes take effect again with it (and the channel filters
@@ -104,6 +100,6 @@ GainPanSettings gainPanSettings(const InstrumentParams& p);
 EchoSettings echoSettings(const InstrumentParams& p);
 // Each step's gain (1 or 0): step k follows bit 31 − k of the pattern
 // 0xEBAEABAA, or every step is 1 when the step-gate byte is 0.
-std::array<float, gatePatternSteps> stepGateSettings(const InstrumentParams& p);
+std::array<float, gateSteps> stepGateSettings(const InstrumentParams& p);
 
 }  // namespace tickwave

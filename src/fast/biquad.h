@@ -36,8 +36,8 @@ struct Biquad {
   // Stores the frequency and designs the coefficients for it (through the
   // design memo); the state stays.
   void setFrequency(float hz);
-  // The plain design, as reference::Biquad::setFrequency: the bilinear
-  // low-pass or high-pass coefficients for hz, the damping and the type.
+  // The design of both engines (designBiquad, core/biquad_design.h), noted
+  // for the design memo.
   void design(float hz);
   // Shortcut, the design memo: the coefficients depend only on the frequency,
   // the damping and the type, so a section retuned to the frequency, damping

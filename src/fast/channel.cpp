@@ -17,13 +17,6 @@
 
 namespace tickwave {
 
-namespace {
-
-// 10 output steps at the converter's scale of 10,000,000.
-constexpr float quietLevel = 1e-6f;
-
-}  // namespace
-
 Channel::Channel() {
   lowPassFilter.damping = 1.4f;
   lowPassFilter.lowPass = 1;

@@ -19,11 +19,6 @@ struct RenderContext;
 template <int Capacity>
 struct VoiceFilterBatch;
 
-// Renders continue while the countdown is 0 or more. Each quiet block takes 8
-// from it, so the 5,513th quiet block (about 8 s) after the last loud one
-// leaves it below 0 and the channel dormant.
-inline constexpr int32_t activityReset = 44'100;
-
 struct Channel {
   float distortionMix = 0.5f;
   float drive = 1.0f;  // gain into the soft clipper, 0 to 32

@@ -11,20 +11,6 @@
 
 namespace tickwave {
 
-const float* sharedSineTable() {
-  // Built once and only read afterwards, so every engine may share it. It is
-  // never freed: the player's streaming thread renders until the process ends,
-  // and a table freed by the exit-time destructors could still be read by it.
-  static const float* const table = [] {
-    float* t = new float[sinePeriod + 1];
-    for (int32_t i = 0; i <= sinePeriod; ++i) {
-      t[i] = toSingle(std::sin(2 * (static_cast<double>(i) / sinePeriod) * pi));
-    }
-    return t;
-  }();
-  return table;
-}
-
 void advanceOscillatorRow(OscillatorBatch& batch, int row, const float* sineTable) {
   Oscillator& osc = *batch.oscillator[row];
   float* readPhase = batch.readPhase[row];

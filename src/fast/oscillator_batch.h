@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "core/engine_block.h"
+#include "core/engine_limits.h"
 
 namespace tickwave {
 
 struct Oscillator;
 
 // Sixteen channels of eight voices of sixteen unison oscillators.
-inline constexpr int maxOscillatorRows = 16 * 8 * 16;
+inline constexpr int maxOscillatorRows = channelCount * voiceCount * maxUnison;
 
 // Each oscillator of each sounding voice takes a row, in the order in which the
 // block renders them. advance then runs every row's phase (and FM modulator)

@@ -6,6 +6,7 @@
 #include "core/note_frequency.h"
 #include "core/numbers.h"
 #include "core/param_mapping.h"
+#include "core/step_gate.h"
 #include "fast/render_context.h"
 
 namespace tickwave {
@@ -61,14 +62,9 @@ bool Voice::startBlock(RenderContext& context) {
 
   // The gate step current at the start of the block scales this block's target.
   blockStartAmplitude = lastAmplitude;
-  lastAmplitude =
-      toSingle(static_cast<double>(ampEnv.step(context.lfoSines)) * stepGate[gateIndex]);
-  gatePhase = gatePhase + 64;
-  if (gatePhase >= samplesPerStep) {
-    gatePhase = gatePhase - samplesPerStep;
-    gateIndex = gateIndex + 1;
-    if (gateIndex == gateSteps) gateIndex = 0;
-  }
+  lastAmplitude = toSingle(static_cast<double>(ampEnv.step(MemoLfoWave{context.lfoSines})) *
+                           stepGate[gateIndex]);
+  advanceStepGate(gatePhase, gateIndex);
   blockAmplitudeStep =
       toSingle((static_cast<double>(lastAmplitude) - blockStartAmplitude) * perFrame);
 
@@ -78,7 +74,7 @@ bool Voice::startBlock(RenderContext& context) {
   firstRow = batch.count;
   for (int i = 0; i < unisonCount; ++i) {
     const float f0 = lastFrequency[i];
-    const float m = pitchMods[i].stepRamp(context.lfoSines);
+    const float m = pitchMods[i].stepRamp(MemoLfoWave{context.lfoSines});
     const float pitch = toSingle(note + static_cast<double>(unisonOffset(i)) + m);
     const float f = pitchFrequencyMemo(pitch, lastPitch[i], f0, context.noteFrequencies);
     lastPitch[i] = pitch;
@@ -96,7 +92,8 @@ void Voice::finishBlock(RenderContext& context) {
     oscillators[i].addSamples(*blockBatch, firstRow + i, scaledAmplitude, context,
                               context.voiceScratch.data());
   }
-  filter.setFrequency(toSingle(filterEnv.step(context.lfoSines) * cutoffHzPerUnit + cutoffFloorHz));
+  filter.setFrequency(
+      toSingle(filterEnv.step(MemoLfoWave{context.lfoSines}) * cutoffHzPerUnit + cutoffFloorHz));
 }
 
 int32_t Voice::countNoiseDraws() const {

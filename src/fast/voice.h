@@ -12,8 +12,6 @@
 
 namespace tickwave {
 
-inline constexpr int gateSteps = 32;
-
 // Shortcut, the held-pitch memo: an oscillator whose pitch is the one its last
 // frequency was computed for (no vibrato, no ramp, no change of spread) keeps
 // that frequency without the exponential. The frequency,

@@ -24,7 +24,7 @@ void buildWavetables(float* const tables[16], const int32_t lengths[16], Wavefor
                      const float weights[4]) {
   const bool hasShape = waveform >= Waveform::Sine && waveform <= Waveform::Pulse;
   int32_t offset = 0;
-  for (int k = 0; k < 16; ++k) {
+  for (int k = 0; k < tableCount; ++k) {
     float* table = tables[k];
     for (int32_t i = 0; i < 4 * lengths[k]; ++i) {
       float t = 0;

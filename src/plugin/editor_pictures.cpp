@@ -124,9 +124,9 @@ std::vector<float> waveformPeriod(const InstrumentParams& block) {
 }
 
 // The gate's gains as the engine applies them: 1 where a step is open.
-std::array<bool, gatePatternSteps> gatePicture(const InstrumentParams& block) {
-  const std::array<float, gatePatternSteps> gains = stepGateSettings(block);
-  std::array<bool, gatePatternSteps> open{};
+std::array<bool, gateSteps> gatePicture(const InstrumentParams& block) {
+  const std::array<float, gateSteps> gains = stepGateSettings(block);
+  std::array<bool, gateSteps> open{};
   for (size_t k = 0; k < open.size(); ++k) open[k] = gains[k] != 0;
   return open;
 }

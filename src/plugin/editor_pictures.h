@@ -47,6 +47,6 @@ FilterResponse channelFilterResponse(const InstrumentParams& block, double hz);
 std::vector<float> waveformPeriod(const InstrumentParams& block);
 
 // Each of the gate's 32 steps: whether it lets the voice through (all do with StepGate off).
-std::array<bool, gatePatternSteps> gatePicture(const InstrumentParams& block);
+std::array<bool, gateSteps> gatePicture(const InstrumentParams& block);
 
 }  // namespace tickwave

@@ -10,18 +10,6 @@
 
 namespace tickwave::reference {
 
-namespace {
-
-// 10 output steps at the converter's scale of 10,000,000.
-constexpr float quietLevel = 1e-6f;
-// A feedback byte above 127 gives a gain above 1, and such an echo grows without
-// end. The line is held to +-1e30 engine units so that a runaway echo stays at
-// full scale instead of overflowing to infinity and poisoning the mix with NaN;
-// no echo with a gain of 1 or less gets near it. A NaN passes through.
-constexpr float echoLimit = 1e30f;
-
-}  // namespace
-
 float softClip(float c) {
   if (c >= 1) return clipCeiling;
   if (c <= -1) return -clipCeiling;

@@ -15,9 +15,6 @@
 
 namespace tickwave::reference {
 
-// Rendered while 0 or more: 5,513 quiet blocks (8 apart) take it below 0.
-inline constexpr int32_t activityReset = 44'100;
-
 // Odd, continuous from -2/3 to 2/3: c - c^3 / 3 inside (-1, 1).
 float softClip(float c);
 // One sample of the voice sum through gain, soft clip and mix, flushed:

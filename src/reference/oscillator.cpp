@@ -13,19 +13,6 @@ namespace tickwave::reference {
 
 namespace {
 
-// Entry i = sin(2 (i / 655,360) pi), one period and one entry more: the
-// modulator phase stays below 655,360, so no read goes further.
-const std::vector<float>& sineTable() {
-  static const std::vector<float> table = [] {
-    std::vector<float> t(sinePeriod + 1);
-    for (int32_t i = 0; i <= sinePeriod; ++i) {
-      t[i] = toSingle(std::sin(2 * (static_cast<double>(i) / sinePeriod) * pi));
-    }
-    return t;
-  }();
-  return table;
-}
-
 // The first table from the top whose period holds at least two periods of the
 // start frequency: L(k) >= 88,200 / a. A start frequency that is not finite or
 // not above 0 (never asked for by a voice) would choose an empty table; the
@@ -74,7 +61,7 @@ void Oscillator::advancePhase(float inc) {
     fmPhase = wrapModulator(toSingle(fmPhase + m * inc));
     // The phase step swings with the modulator and goes backwards wherever its
     // sine is below -1 / fmDepth.
-    const float sine = sineTable()[static_cast<int32_t>(fmPhase)];
+    const float sine = sharedSineTable()[static_cast<int32_t>(fmPhase)];
     phase = toSingle(phase + (1 + static_cast<double>(sine) * fmDepth) * inc);
   } else {
     phase = phase + inc;

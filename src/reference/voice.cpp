@@ -5,6 +5,7 @@
 #include "core/engine_limits.h"
 #include "core/note_frequency.h"
 #include "core/numbers.h"
+#include "core/step_gate.h"
 
 namespace tickwave::reference {
 
@@ -57,19 +58,14 @@ void Voice::render(float* voiceSum, uint32_t& noiseState) {
   // The amplitude ramps from last block's envelope-and-gate value to this one's,
   // with the gate step current at the start of the block.
   const float a0 = lastAmplitude;
-  lastAmplitude = toSingle(static_cast<double>(ampEnv.step()) * stepGate[gateIndex]);
-  gatePhase = gatePhase + 64;
-  if (gatePhase >= samplesPerStep) {
-    gatePhase = gatePhase - samplesPerStep;
-    gateIndex = gateIndex + 1;
-    if (gateIndex == gateSteps) gateIndex = 0;
-  }
+  lastAmplitude = toSingle(static_cast<double>(ampEnv.step(PlainLfoWave{})) * stepGate[gateIndex]);
+  advanceStepGate(gatePhase, gateIndex);
   const float amplitudeStep = toSingle((static_cast<double>(lastAmplitude) - a0) * perFrame);
 
   // Each frequency ramps from last block's value to this one's (Hz per sample).
   for (int i = 0; i < unisonCount; ++i) {
     const float f0 = lastFrequency[i];
-    const float m = pitchMods[i].stepRamp();
+    const float m = pitchMods[i].stepRamp(PlainLfoWave{});
     const float pitch = toSingle(note + static_cast<double>(unisonOffset(i)) + m);
     const float f = toSingle(noteFrequency(pitch));
     lastFrequency[i] = f;
@@ -78,8 +74,8 @@ void Voice::render(float* voiceSum, uint32_t& noiseState) {
   }
 
   // Cut-off: 8,000 Hz per unit of filter-envelope output, plus 10 Hz.
-  filter.setFrequency(
-      toSingle(static_cast<double>(filterEnv.step()) * cutoffHzPerUnit + cutoffFloorHz));
+  filter.setFrequency(toSingle(
+      static_cast<double>(filterEnv.step(PlainLfoWave{})) * cutoffHzPerUnit + cutoffFloorHz));
   for (int j = 0; j < blockFrames; ++j)
     voiceSum[j] = voiceSum[j] + filter.processSample(scratch[j]);
 }

@@ -4,14 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "core/engine_limits.h"
+#include "core/envelope_lfo.h"
 #include "reference/biquad.h"
-#include "reference/envelope_lfo.h"
 #include "reference/oscillator.h"
 
 namespace tickwave::reference {
-
-inline constexpr int maxUnison = 16;
-inline constexpr int gateSteps = 32;
 
 struct Voice {
   std::array<Oscillator, maxUnison> oscillators;

@@ -11,7 +11,7 @@ void buildWavetables(float* const tables[16], const int32_t lengths[16], Wavefor
                      const float weights[4]) {
   const bool hasShape = waveform >= Waveform::Sine && waveform <= Waveform::Pulse;
   int32_t offset = 0;  // table k's place in the basic shapes: 4 (L(0) + ... + L(k - 1))
-  for (int k = 0; k < 16; ++k) {
+  for (int k = 0; k < tableCount; ++k) {
     for (int32_t i = 0; i < 4 * lengths[k]; ++i) {
       float t = 0;
       for (int h = 0; h < shapeHarmonics && hasShape; ++h) {

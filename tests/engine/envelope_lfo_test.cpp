@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "reference/envelope_lfo.h"
+#include "core/envelope_lfo.h"
 #include "support/test_signal.h"
 
 namespace tickwave {
@@ -34,7 +34,7 @@ EnvelopeLfo makeEnvelope(float delay, float attack, float decay, float sustainTi
 
 std::vector<float> steps(EnvelopeLfo& env, int n) {
   std::vector<float> out;
-  for (int i = 0; i < n; ++i) out.push_back(env.step(sines));
+  for (int i = 0; i < n; ++i) out.push_back(env.step(MemoLfoWave{sines}));
   return out;
 }
 
@@ -56,28 +56,29 @@ TEST(EnvelopeLfo, HoldKeepsSustainExactlyUntilRelease) {
   for (float v : steps(env, 20)) EXPECT_EQ(v, 0.5f);
   EXPECT_EQ(env.stage, EnvelopeStage::Sustain);
   env.release();
-  EXPECT_EQ(env.step(sines), 0.0f);  // Release with time 1 lands on 0 at once
+  EXPECT_EQ(env.step(MemoLfoWave{sines}), 0.0f);  // Release with time 1 lands on 0 at once
   EXPECT_EQ(env.stage, EnvelopeStage::Release);
 }
 
 TEST(EnvelopeLfo, TriggerThenDelayOfOneTick) {
   EnvelopeLfo env = makeEnvelope(1, 10, 1, 1, 1, 1, true);
   env.trigger();
-  EXPECT_EQ(env.step(sines), 0.0001f);
+  EXPECT_EQ(env.step(MemoLfoWave{sines}), 0.0001f);
   EXPECT_EQ(env.target, 0.0001f);
   EXPECT_EQ(env.rate, 0.0001f);
-  EXPECT_EQ(env.step(sines), 0.0002f);  // equal to the target still counts as not passed
-  env.step(sines);
+  EXPECT_EQ(env.step(MemoLfoWave{sines}),
+            0.0002f);  // equal to the target still counts as not passed
+  env.step(MemoLfoWave{sines});
   EXPECT_TRUE(env.advance);
   EXPECT_EQ(env.stage, EnvelopeStage::Delay);
-  env.step(sines);
+  env.step(MemoLfoWave{sines});
   EXPECT_EQ(env.stage, EnvelopeStage::Attack);
   // Attack of 10 ticks from 0.0002 lands exactly on 1.0, overshoots once, holds.
   steps(env, 9);
   EXPECT_EQ(env.level, 1.0f);
-  EXPECT_NEAR(env.step(sines), 1.09998f, 1e-6);
-  EXPECT_NEAR(env.step(sines), 1.09998f, 1e-6);
-  env.step(sines);
+  EXPECT_NEAR(env.step(MemoLfoWave{sines}), 1.09998f, 1e-6);
+  EXPECT_NEAR(env.step(MemoLfoWave{sines}), 1.09998f, 1e-6);
+  env.step(MemoLfoWave{sines});
   EXPECT_EQ(env.stage, EnvelopeStage::Decay);
 }
 
@@ -85,7 +86,7 @@ TEST(EnvelopeLfo, ZeroTimeStagesPassWithinOneTickAndCostARampEach) {
   EnvelopeLfo env = makeEnvelope(0, 0, 10, 1, 0.5f, 1, true);
   env.lfoIncrement = 0.25f;
   env.trigger();
-  env.step(sines);
+  env.step(MemoLfoWave{sines});
   EXPECT_EQ(env.stage, EnvelopeStage::Decay);
   EXPECT_EQ(env.lfoPhase, 0.75f);  // three ramp steps, two discarded
   // 1.0 plus three decay ticks of -0.05.
@@ -95,7 +96,7 @@ TEST(EnvelopeLfo, ZeroTimeStagesPassWithinOneTickAndCostARampEach) {
 TEST(EnvelopeLfo, ReleaseFromExactZeroNeverEnds) {
   EnvelopeLfo env = makeEnvelope(1, 1, 1, 1, 1, 50, true);
   env.release();
-  for (int i = 0; i < 100; ++i) env.step(sines);
+  for (int i = 0; i < 100; ++i) env.step(MemoLfoWave{sines});
   EXPECT_EQ(env.stage, EnvelopeStage::Release);
   EXPECT_EQ(env.level, 0.0f);
 }
@@ -107,7 +108,7 @@ TEST(EnvelopeLfo, ReleaseOnIdleClimbsBackFromBelowZero) {
   ASSERT_EQ(env.stage, EnvelopeStage::Idle);
   ASSERT_LT(env.level, 0);
   env.release();
-  env.step(sines);
+  env.step(MemoLfoWave{sines});
   EXPECT_EQ(env.stage, EnvelopeStage::Release);
   EXPECT_EQ(env.falling, 0);
   EXPECT_GT(env.rate, 0);
@@ -121,7 +122,7 @@ TEST(EnvelopeLfo, RampStopsJustPastItsTargetAndOutputsBipolarLfo) {
   mod.rate = 0.01f;
   mod.scale = 2;
   float last = 0;
-  for (int i = 0; i < 200; ++i) last = mod.stepRamp(sines);
+  for (int i = 0; i < 200; ++i) last = mod.stepRamp(MemoLfoWave{sines});
   EXPECT_GT(mod.level, 1.0f);
   EXPECT_LT(mod.level, 1.0f + 0.0101f);
   EXPECT_EQ(last, mod.level * 2);
@@ -131,7 +132,7 @@ TEST(EnvelopeLfo, RampStopsJustPastItsTargetAndOutputsBipolarLfo) {
   mod.lfoIncrement = 1.5707964f;
   mod.lfoPhase = 0;
   // sin(pi/2) * depth + level * scale
-  EXPECT_NEAR(mod.stepRamp(sines), 0.5f + mod.level * 2, 1e-6);
+  EXPECT_NEAR(mod.stepRamp(MemoLfoWave{sines}), 0.5f + mod.level * 2, 1e-6);
 }
 
 TEST(EnvelopeLfo, LevelOnTheWrongSideOfTheTargetNeverMoves) {
@@ -140,7 +141,7 @@ TEST(EnvelopeLfo, LevelOnTheWrongSideOfTheTargetNeverMoves) {
   mod.level = 0.5f;
   mod.rate = 0.1f;
   mod.scale = 1;
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(mod.stepRamp(sines), 0.5f);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(mod.stepRamp(MemoLfoWave{sines}), 0.5f);
   EXPECT_TRUE(mod.advance);
 }
 
@@ -161,7 +162,7 @@ TEST(EnvelopeLfo, NoLfoSkipEqualsThePlainStepToTheBit) {
         for (const float level : levels) {
           for (const float scale : scales) {
             EnvelopeLfo env;
-            reference::EnvelopeLfo plain;
+            EnvelopeLfo plain;
             env.unipolar = plain.unipolar = unipolar;
             env.lfoDepth = plain.lfoDepth = depth;
             env.lfoPhase = plain.lfoPhase = phase;
@@ -170,8 +171,8 @@ TEST(EnvelopeLfo, NoLfoSkipEqualsThePlainStepToTheBit) {
             env.rate = plain.rate = 0.125f;
             env.falling = plain.falling = 1;
             env.scale = plain.scale = scale;
-            const float out = env.stepRamp(sines);
-            const float expected = plain.stepRamp();
+            const float out = env.stepRamp(MemoLfoWave{sines});
+            const float expected = plain.stepRamp(PlainLfoWave{});
             EXPECT_EQ(testing::floatBits(out), testing::floatBits(expected))
                 << unipolar << " " << depth << " " << phase << " " << level << " " << scale;
             EXPECT_EQ(testing::floatBits(env.level), testing::floatBits(plain.level));

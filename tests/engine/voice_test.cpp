@@ -133,9 +133,9 @@ TEST(Voice, FallingPitchRampGlidesDownAndStays) {
   EnvelopeLfo& mod = voice.pitchMods[0];
   FloatMemo sines{&lfoSine};
   float out = 0;
-  for (int i = 0; i < 150; ++i) out = mod.stepRamp(sines);
+  for (int i = 0; i < 150; ++i) out = mod.stepRamp(MemoLfoWave{sines});
   EXPECT_NEAR(out, -12.12f, 0.01f);
-  EXPECT_EQ(mod.stepRamp(sines), out);
+  EXPECT_EQ(mod.stepRamp(MemoLfoWave{sines}), out);
 }
 
 }  // namespace

@@ -748,8 +748,8 @@ class TickwaveUI : public UI {
     fillColor(140, 180, 240);
     label(8, gateTop + gateHeight / 2, "Step gate");
     const auto open = tickwave::gatePicture(block());
-    const double w = (baseWidth - gateLeft - 8) / tickwave::gatePatternSteps;
-    for (int k = 0; k < tickwave::gatePatternSteps; ++k) {
+    const double w = (baseWidth - gateLeft - 8) / tickwave::gateSteps;
+    for (int k = 0; k < tickwave::gateSteps; ++k) {
       box(gateLeft + k * w + 1, gateTop + 4, w - 2, gateHeight - 8,
           open[static_cast<size_t>(k)] ? Color(90, 170, 110) : Color(40, 43, 50));
     }
