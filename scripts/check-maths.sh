@@ -39,5 +39,9 @@ if ((write_hard_cases)); then
         "$log/$f.txt"
     done
   } > tests/maths/hard_cases.inc
+  {
+    echo "// The pow arguments closest to a midpoint found by scripts/check-maths.sh ($count)."
+    awk '$1 == "hard" && $3 == "pow" {sub(":", "", $6); printf "{%s, %s},\n", $4, $6}' $log/pow.txt
+  } > tests/maths/hard_pow_cases.inc
 fi
 exit $status

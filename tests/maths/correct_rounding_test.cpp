@@ -17,6 +17,7 @@
 #include "maths/cr_tan.h"
 #include "maths/engine_arguments.h"
 #include "maths/mpfr_reference.h"
+#include "maths/wide_float.h"
 #include "synth/sine_table.h"
 
 namespace tickwave::testing {
@@ -112,8 +113,17 @@ TEST(CorrectRounding, HardCases) {
   const Case cases[] = {
 #include "maths/hard_cases.inc"
   };
+  struct PowCase {
+    double base;
+    int n;
+  };
+  // Cubes of bases of few bits that fall exactly on a midpoint: ties to even.
+  const PowCase powCases[] = {
+#include "maths/hard_pow_cases.inc"
+  };
   Mismatches m;
   for (const Case& c : cases) m.check(c.name, c.x, c.function(c.x), c.reference(c.x));
+  for (const PowCase& c : powCases) m.checkPow(c.base, c.n);
   EXPECT_EQ(m.count(), 0);
 }
 
@@ -155,16 +165,20 @@ TEST(CorrectRounding, SpecialValues) {
   EXPECT_EQ(m.count(), 0);
 }
 
-// The fast sine's result where its rounding test passes, its accurate path's
-// where it does not: equal to the plain form everywhere, beyond the fast
-// path's reach (2^24) too.
-TEST(FastSine, EqualsThePlainForm) {
+// Each fast path's result where its rounding test passes, its accurate path's
+// where it does not: equal to the plain form (the 128-bit value rounded once)
+// everywhere, beyond the fast paths' reach (2^24 for sin and tan, 1,000 for
+// exp2) too.
+TEST(FastPaths, EqualThePlainForms) {
   std::mt19937_64 random(7);
   Mismatches m;
-  for (int i = 0; i < 1'000'000; ++i) {
+  for (int i = 0; i < 200'000; ++i) {
     const double x = std::ldexp(static_cast<double>(random() >> 11), -53 + i % 80 - 50);
-    m.check("crSin", x, crSin(x), crSinAccurate(x));
-    m.check("crSin", -x, crSin(-x), crSinAccurate(-x));
+    for (const double a : {x, -x}) {
+      m.check("crSin", a, crSin(a), crSinAccurate(a));
+      if (x >= 0x1p-27) m.check("crTan", a, crTan(a), maths::nearestDouble(maths::wideTan(a)));
+      if (x <= 1'100) m.check("crExp2", a, crExp2(a), maths::nearestDouble(maths::wideExp2(a)));
+    }
   }
   EXPECT_EQ(m.count(), 0);
 }
