@@ -14,11 +14,10 @@ export const tailFrames = 220500; // `tickwave render` plays 5 s past the last e
 // a level of the float output, 1.0 its full scale.
 export const floatScale = 10000000 / 32768;
 
-const wasmUrl = new URL('./tickwave.wasm', import.meta.url);
-
 // The compiled WebAssembly module, read from beside this file (fetched in a page,
-// read from disk in node). A compiled module can be posted to an AudioWorklet.
-export async function compileModule(url = wasmUrl) {
+// read from disk in node). A compiled module can be posted to an AudioWorklet, whose
+// scope has no URL, so the address is made only here.
+export async function compileModule(url = new URL('./tickwave.wasm', import.meta.url)) {
   if (typeof process === 'object' && process.versions && process.versions.node && url.protocol === 'file:') {
     const { readFile } = await import('node:fs/promises');
     return WebAssembly.compile(await readFile(url));
