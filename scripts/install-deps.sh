@@ -11,7 +11,8 @@ build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libebur128-dev 
 test_packages=(clang-format libgtest-dev libgmock-dev sox xz-utils xvfb xauth xdotool x11-utils openbox pulseaudio pulseaudio-utils
   imagemagick jalv xclip
   jackd2 libjack-jackd2-dev
-  clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 liblilv-dev lv2-dev lilv-utils dpkg-dev)
+  clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 liblilv-dev lv2-dev lilv-utils dpkg-dev
+  emscripten chromium)
 docs_packages=(sox python3-numpy python3-matplotlib)
 
 packages=("${build_packages[@]}")
@@ -48,4 +49,22 @@ add_debian_source_packages() {
 }
 if [[ "${1:-build}" == test ]]; then
   add_debian_source_packages
+fi
+
+# The web tests drive chromium with playwright-core, pinned in tests/web/package-lock.json: node
+# and npm from Debian where the machine has no node of its own.
+install_web_test_packages() {
+  if ! command -v npm >/dev/null; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y -qq --no-install-recommends nodejs npm
+  fi
+  local dir
+  dir="$(dirname "$0")/../tests/web"
+  if ! npm ls --prefix "$dir" >/dev/null 2>&1; then
+    echo "Installing the web tests' npm packages"
+    npm ci --prefix "$dir" --no-audit --no-fund --loglevel=error
+  fi
+}
+if [[ "${1:-build}" == test ]]; then
+  install_web_test_packages
 fi

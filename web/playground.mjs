@@ -14,6 +14,7 @@ const state = {
   tw: null,
   module: null,
   compiled: null,      // the last text that compiled: {text, image, bars, length, notes}
+  checked: null,       // the last text compiled, whether it compiled or not
   solo: 0,             // channel masks
   mute: 0,
   context: null,
@@ -97,6 +98,7 @@ function compileText() {
     player.dispose();
     drawTimeline();
   }
+  state.checked = text;
   return outcome;
 }
 
@@ -442,7 +444,7 @@ async function main() {
   $('export-stems').addEventListener('click', exportStems);
   $('export-image').addEventListener('click', () => download('song.bin', state.compiled.image, 'application/octet-stream'));
   $('export-text').addEventListener('click', () => download('song.twsong', editor.value, 'text/plain'));
-  setText(text);
+  $('editor').value = text;
   const outcome = compileText();
   if (!$('status').classList.contains('broken')) setStatus(fromLink && !outcome.image ? 'the linked song does not compile' : 'ready');
   requestAnimationFrame(animate);

@@ -24,6 +24,10 @@ export async function compileModule(url = new URL('./tickwave.wasm', import.meta
   }
   const response = await fetch(url);
   if (!response.ok) throw new Error(`tickwave.wasm: ${response.status} ${response.statusText}`);
+  // Compiled while it downloads where the server names it application/wasm.
+  if (response.headers.get('Content-Type') === 'application/wasm' && WebAssembly.compileStreaming) {
+    return WebAssembly.compileStreaming(response);
+  }
   return WebAssembly.compile(await response.arrayBuffer());
 }
 
