@@ -42,11 +42,19 @@ async function webSeconds(image, frames) {
   return page.evaluate(async ([bytes, n]) => {
     const tw = window.tickwavePlayground.state.tw;
     const song = new Uint8Array(bytes);
-    tw.render(song, 44100);  // compiled by the optimising tier before timing
+    const chunk = new Float32Array(2 * 4096);
+    // The samples pass through one chunk, as a player's would.
+    const render = (frames) => {
+      const player = tw.createPlayer(4096);
+      player.load(song);
+      for (let done = 0; done < frames; done += 4096) player.renderInterleaved(chunk, Math.min(4096, frames - done));
+      player.dispose();
+    };
+    render(44100);  // compiled by the optimising tier before timing
     let best = Infinity;
     for (let i = 0; i < 3; ++i) {
       const start = performance.now();
-      tw.render(song, n);
+      render(n);
       best = Math.min(best, (performance.now() - start) / 1000);
     }
     return best;
