@@ -18,7 +18,7 @@ const tool = path.join(build, 'src/tools/tickwave');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tickwave-web-bench-'));
 execFileSync(path.join(build, 'tests/web/tickwave_write_fixture_images'), [work]);
 const heaviest = path.join(work, 'heaviest-load.bin');
-const heaviestSeconds = 20;
+const heaviestSeconds = 3;
 
 // Seconds of the native render, the best of three.
 function nativeSeconds(args) {
@@ -37,7 +37,7 @@ const page = await browser.context.newPage();
 await page.goto(server.url);
 await page.waitForFunction(() => document.body.dataset.ready === 'true');
 
-// Seconds of the render in the page (the engine's own work: no audio graph), best of three.
+// Seconds of the render in the page (the engine's own work: no audio graph), best of two.
 async function webSeconds(image, frames) {
   return page.evaluate(async ([bytes, n]) => {
     const tw = window.tickwavePlayground.state.tw;
@@ -52,7 +52,7 @@ async function webSeconds(image, frames) {
     };
     render(44100);  // compiled by the optimising tier before timing
     let best = Infinity;
-    for (let i = 0; i < 3; ++i) {
+    for (let i = 0; i < 2; ++i) {
       const start = performance.now();
       render(n);
       best = Math.min(best, (performance.now() - start) / 1000);
