@@ -2,7 +2,8 @@
 #
 # A second CMake build of this source tree, made with cmake/mingw-w64-x86_64.cmake in
 # <build>/windows, builds only the target tickwave_windows (the engine, audio, app, assets and the
-# Win32 platform layer), statically linked. Its build tools run on the build machine: it takes the
+# Win32 platform layer, and the command line's tools with libsndfile and its codecs compiled from
+# Debian's source packages, cmake/SoundFileFromSource.cmake), statically linked. Its build tools run on the build machine: it takes the
 # native build's tickwave_generate_basic_shapes and tickwave_songc (TICKWAVE_HOST_TOOLS,
 # TICKWAVE_HOST_SONGC), which are built first. The result is
 # <build>/windows/src/platform/win32/tickwave.exe, named by TICKWAVE_EXE; the song image built
@@ -41,18 +42,34 @@ set(TICKWAVE_WINDOWS_TARGETS
     tickwave_windows tickwave_app_window_check tickwave_plugins tickwave_clap_plugin_check
     tickwave_vst3_factory_check tickwave_clap_editor_check tickwave_flash_player_win32 tickwave_intro
     CACHE STRING "Targets of the Windows build")
+# The libraries linked statically, from Debian's source packages: libsamplerate for the plugins,
+# libsndfile and its codecs for tickwave.exe's commands.
 set(windows_sources_dir ${PROJECT_BINARY_DIR}/windows-sources)
-if("tickwave_plugins" IN_LIST TICKWAVE_WINDOWS_TARGETS)
-  set(windows_plugin ON)
+if("tickwave_plugins" IN_LIST TICKWAVE_WINDOWS_TARGETS OR "tickwave_windows" IN_LIST TICKWAVE_WINDOWS_TARGETS)
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-windows-sources.sh ${windows_sources_dir}
                   RESULT_VARIABLE fetched)
   if(NOT fetched EQUAL 0)
-    message(FATAL_ERROR "The Windows build needs libsamplerate's source package (see above); "
-                        "-DTICKWAVE_BUILD_WINDOWS=OFF leaves the Windows build out")
+    message(FATAL_ERROR "The Windows build needs the source packages of the libraries it links "
+                        "(see above); -DTICKWAVE_BUILD_WINDOWS=OFF leaves the Windows build out")
   endif()
+endif()
+if("tickwave_plugins" IN_LIST TICKWAVE_WINDOWS_TARGETS)
+  set(windows_plugin ON)
 else()
   set(windows_plugin OFF)
 endif()
+if("tickwave_windows" IN_LIST TICKWAVE_WINDOWS_TARGETS)
+  set(windows_program ON)
+else()
+  set(windows_program OFF)
+endif()
+
+# CLI11 is a header library: the cross build takes the build machine's headers, from a folder that
+# holds them alone (the build machine's include folder as a whole would shadow MinGW-w64's).
+find_path(cli11_include CLI/CLI.hpp REQUIRED)
+set(windows_cli11_include ${PROJECT_BINARY_DIR}/windows-cli11)
+file(MAKE_DIRECTORY ${windows_cli11_include})
+file(CREATE_LINK ${cli11_include}/CLI ${windows_cli11_include}/CLI SYMBOLIC)
 
 include(ExternalProject)
 set(windows_build_type ${CMAKE_BUILD_TYPE})
@@ -72,6 +89,9 @@ ExternalProject_Add(tickwave_windows_build
     -DTICKWAVE_BUILD_BENCH=OFF
     -DTICKWAVE_BUILD_FUZZERS=OFF
     -DTICKWAVE_SAMPLERATE_SOURCE=${windows_sources_dir}/libsamplerate
+    -DTICKWAVE_WINDOWS_SOURCES=${windows_sources_dir}
+    -DTICKWAVE_CLI11_INCLUDE=${windows_cli11_include}
+    -DTICKWAVE_BUILD_WINDOWS_PROGRAM=${windows_program}
     -DTICKWAVE_SONG=${TICKWAVE_SONG}
     -DTICKWAVE_BUILD_PLUGIN=${windows_plugin}
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${TICKWAVE_WINDOWS_TARGETS}

@@ -11,8 +11,11 @@ find_program(CMAKE_C_COMPILER NAMES ${mingw_triple}-gcc-posix REQUIRED)
 find_program(CMAKE_CXX_COMPILER NAMES ${mingw_triple}-g++-posix REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${mingw_triple}-windres)
 
-# Headers, libraries and packages from the MinGW-w64 tree only; programs from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${mingw_triple})
+# Headers, libraries and packages from the MinGW-w64 tree (and from the trees a build names in
+# CMAKE_FIND_ROOT_PATH, such as the codecs the Windows build compiles) only; programs from the
+# build machine.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${mingw_triple})
+list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh [build|test|docs]
 # docs: what scripts/sound-design.sh needs to measure renders and draw its pictures.
 # test also lists the Debian archive's source packages, from which the Windows build takes the
-# libraries it links statically (scripts/fetch-windows-sources.sh).
+# libraries it links statically (scripts/fetch-windows-sources.sh); make builds one of them, opus,
+# with its configure script.
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libebur128-dev libcli11-dev libsdl2-dev libx11-dev
@@ -11,7 +12,7 @@ build_packages=(g++ cmake ninja-build pkg-config libsndfile1-dev libebur128-dev 
 test_packages=(clang-format libgtest-dev libgmock-dev sox xz-utils xvfb xauth xdotool x11-utils openbox pulseaudio pulseaudio-utils
   imagemagick jalv xclip
   jackd2 libjack-jackd2-dev
-  clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 liblilv-dev lv2-dev lilv-utils dpkg-dev)
+  clang libclang-rt-14-dev g++-mingw-w64-x86-64 make wine wine64 liblilv-dev lv2-dev lilv-utils dpkg-dev)
 docs_packages=(sox python3-numpy python3-matplotlib)
 
 packages=("${build_packages[@]}")

@@ -7,6 +7,7 @@
 
 #include "compose/compiled_song.h"
 #include "compose/song_position.h"
+#include "platform/utf8_path.h"
 #include "song/song_reader.h"
 #include "songtext/file_bytes.h"
 #include "synth/engine_block.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::filesystem::file_time_type writeTime(const std::string& path) {
   std::error_code error;
-  const auto time = std::filesystem::last_write_time(path, error);
+  const auto time = std::filesystem::last_write_time(utf8Path(path), error);
   return error ? std::filesystem::file_time_type{} : time;
 }
 

@@ -4,10 +4,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/utf8_path.h"
+
 namespace tickwave {
 
 bool readFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(utf8Path(path), std::ios::binary);
   if (!file) {
     error = path + ": cannot open the file";
     return false;
@@ -21,7 +23,7 @@ bool readFileBytes(const std::string& path, std::string& bytes, std::string& err
 }
 
 bool writeFileBytes(const std::string& path, const std::string& bytes, std::string& error) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(utf8Path(path), std::ios::binary | std::ios::trunc);
   if (!file) {
     error = path + ": cannot create the file";
     return false;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/utf8_path.h"
 #include "synth/engine_block.h"
 
 namespace tickwave {
@@ -27,13 +28,26 @@ std::string unwritableAudioFileMessage(const std::string& path) {
          ": cannot write this type of file; the type follows the extension: .wav, .flac or .ogg";
 }
 
+namespace {
+
+// libsndfile's sf_open takes the name in the ANSI code page on Windows; its wide form takes any.
+SNDFILE* openSoundFile(const std::string& path, SF_INFO& info) {
+#ifdef _WIN32
+  return sf_wchar_open(utf8Path(path).c_str(), SFM_WRITE, &info);
+#else
+  return sf_open(path.c_str(), SFM_WRITE, &info);
+#endif
+}
+
+}  // namespace
+
 std::optional<AudioFileWriter> AudioFileWriter::open(const std::string& path, int format,
                                                      std::string& error) {
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = 2;
   info.format = format;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  SNDFILE* file = openSoundFile(path, info);
   if (!file) {
     error = path + ": " + sf_strerror(nullptr);
     return std::nullopt;

@@ -1,7 +1,11 @@
 // Writes a playback's samples into an audio file whose type follows its extension.
 #include "tools/audio_file_output.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +16,19 @@
 
 namespace tickwave {
 
+namespace {
+
+// Whether standard error is shown in a terminal (the progress line is for a person only).
+bool stderrIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+}  // namespace
+
 int writeAudioFile(const std::string& path, SongPlayback& playback, int64_t frames,
                    const std::string& songName, const std::string& command, LevelMeter* meter) {
   const std::optional<int> format = audioFileFormat(path);
@@ -21,7 +38,7 @@ int writeAudioFile(const std::string& path, SongPlayback& playback, int64_t fram
     std::fprintf(stderr, "tickwave %s: %s\n", command.c_str(), error.c_str());
     return 1;
   }
-  const bool showProgress = isatty(STDERR_FILENO) != 0;
+  const bool showProgress = stderrIsTerminal();
   constexpr int32_t chunkFrames = 4'410;
   std::vector<int16_t> samples(2 * chunkFrames);
   int lastPercent = -1;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "compose/note_timeline.h"
+#include "platform/utf8_path.h"
 #include "tools/commands.h"
 #include "tools/song_source.h"
 
@@ -38,7 +39,7 @@ int runEvents(const EventsOptions& options) {
   const std::vector<DeliveredEvent> events = deliveredEvents(source->image);
   std::ofstream file;
   if (!options.output.empty()) {
-    file.open(options.output, std::ios::binary);
+    file.open(utf8Path(options.output), std::ios::binary);
     if (!file) {
       std::fprintf(stderr, "tickwave events: %s: cannot write the file\n", options.output.c_str());
       return 1;

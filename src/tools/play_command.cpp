@@ -1,9 +1,8 @@
-// tickwave play: the player with a song file or the built-in song, on SDL2; a range, a loop, a
-// watched file.
+// tickwave play: the player with a song file or the built-in song; a range, a loop, a watched
+// file.
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,12 +11,10 @@
 #include "app/player.h"
 #include "compose/song_playback.h"
 #include "compose/song_watcher.h"
-#include "platform/sdl/sdl_sound_system.h"
-#include "platform/sdl/sdl_window_system.h"
-#include "platform/shared/std_thread_host.h"
 #include "tools/channel_options.h"
 #include "tools/clip_watch.h"
 #include "tools/commands.h"
+#include "tools/player_platform.h"
 #include "tools/solo_mute.h"
 #include "tools/song_range.h"
 #include "tools/song_source.h"
@@ -25,38 +22,6 @@
 namespace tickwave {
 
 namespace {
-
-extern "C" void onInterrupt(int) {
-  quitRequested.store(true);
-}
-
-// Ctrl-C ends the program as Enter does. The handler only stores the flag; it
-// then gives way to the default action, so a second Ctrl-C ends a program
-// that no longer answers.
-void endOnInterrupt() {
-  struct sigaction action {};
-  action.sa_handler = onInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-}
-
-struct SdlPlatform {
-  SdlWindowSystem windows;
-  SdlSoundSystem sound;
-  StdThreadHost threads;
-};
-// Never freed: the sound device plays until the process ends.
-SdlPlatform* sdlPlatform = nullptr;
-
-Platform startPlatform() {
-  // Unbuffered, so that every status line shows at once, also those without a
-  // newline and also when the output goes to a pipe or a file.
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  endOnInterrupt();
-  sdlPlatform = new SdlPlatform;
-  return Platform{sdlPlatform->windows, sdlPlatform->sound, sdlPlatform->threads};
-}
 
 struct PlayOptions {
   std::string song;
@@ -122,7 +87,7 @@ int playRange(const PlayOptions& options) {
 }  // namespace
 
 int playPlayback(SongPlayback& playback, SongWatcher* watcher, ClipWatch* clips) {
-  Platform platform = startPlatform();
+  Platform platform = startPlayerPlatform();
   PlayerSource player;
   player.fill = [&playback, clips](int16_t* samples, int32_t frames) {
     const int64_t first = playback.frame();
@@ -139,7 +104,7 @@ int playPlayback(SongPlayback& playback, SongWatcher* watcher, ClipWatch* clips)
 }
 
 int playAudition(SongPlayback& playback, double seconds) {
-  Platform platform = startPlatform();
+  Platform platform = startPlayerPlatform();
   PlayerSource player;
   auto filled = std::make_shared<std::atomic<bool>>(false);
   player.fill = [&playback, filled](int16_t* samples, int32_t frames) {
@@ -168,7 +133,7 @@ int runPlay(const std::string& songPath) {
     std::fprintf(stderr, "tickwave play: %s\n", error.c_str());
     return 1;
   }
-  Platform platform = startPlatform();
+  Platform platform = startPlayerPlatform();
   return runPlayer(platform, source->image.data());
 }
 

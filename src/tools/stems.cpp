@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/utf8_path.h"
 #include "songtext/song_image_codec.h"
 #include "tools/audio_file.h"
 #include "tools/level_meter.h"
@@ -43,7 +44,7 @@ std::string stemFileName(const std::vector<uint8_t>& image, int channel) {
 int renderStems(const SongSource& source, int64_t from, int64_t frames, const std::string& mixPath,
                 const std::string& dir, int threads) {
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  std::filesystem::create_directories(utf8Path(dir), ec);
   if (ec) {
     std::fprintf(stderr, "tickwave render: %s: %s\n", dir.c_str(), ec.message().c_str());
     return 1;
@@ -57,7 +58,7 @@ int renderStems(const SongSource& source, int64_t from, int64_t frames, const st
   std::vector<int> channels;
   for (int c = 0; c < channelCount && mix; ++c) {
     if ((sounding >> c & 1) == 0) continue;
-    const std::string path = (std::filesystem::path(dir) / stemFileName(source.image, c)).string();
+    const std::string path = utf8Text(utf8Path(dir) / stemFileName(source.image, c));
     auto file = AudioFileWriter::open(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, error);
     if (!file) break;
     stems.push_back(std::move(*file));

@@ -1,35 +1,21 @@
-// tickwave.exe: the player with the built-in song on the Win32 window manager and DirectSound.
+// tickwave.exe: the player with the built-in song on the Win32 window manager and DirectSound,
+// and the composer's tools as the Linux program's subcommands.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/player.h"
 #include "assets.h"
-#include "platform/win32/win32_sound_system.h"
-#include "platform/win32/win32_thread_host.h"
-#include "platform/win32/win32_window_system.h"
+#include "platform/win32/win32_platform.h"
 #include "song/song_reader.h"
+#include "tools/command_line.h"
 
 namespace {
 
-struct Win32Platform {
-  tickwave::Win32WindowSystem windows;
-  tickwave::Win32SoundSystem sound;
-  tickwave::Win32ThreadHost threads;
-};
-
-// Ctrl-C or Ctrl-Break in the console ends the program as Enter does; the
-// handler runs on a thread of its own and only sets the flag.
-BOOL WINAPI onConsoleControl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  tickwave::quitRequested.store(true);
-  return TRUE;
-}
-
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+// What tickwave.exe does without a command, also when double-clicked.
+int playBuiltinSong() {
   // Unbuffered, so that every status line shows at once, also those without a
   // newline and also when the output goes to a pipe or a file.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -41,9 +27,36 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::fprintf(stderr, "tickwave: the built-in song is damaged: %s\n", problem.c_str());
     return 1;
   }
-  SetConsoleCtrlHandler(onConsoleControl, TRUE);
-  // Never freed: the streaming thread plays on until the process ends.
-  auto* platform = new Win32Platform;
-  tickwave::Platform services{platform->windows, platform->sound, platform->threads};
+  tickwave::Platform services = tickwave::startWin32Platform();
   return tickwave::runPlayer(services, tickwave::builtinSong);
+}
+
+std::string utf8Text(const wchar_t* text) {
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), bytes, nullptr, nullptr);
+  utf8.pop_back();  // the terminating zero
+  return utf8;
+}
+
+// The commands with their arguments as UTF-8 text (any file name, whatever the ANSI code page),
+// their output shown as UTF-8 in the console while they run.
+int runCommand(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(utf8Text(argv[i]));
+  std::vector<char*> utf8Argv;
+  for (std::string& argument : arguments) utf8Argv.push_back(argument.data());
+  utf8Argv.push_back(nullptr);
+  const UINT consolePage = GetConsoleOutputCP();
+  if (consolePage != 0) SetConsoleOutputCP(CP_UTF8);
+  const int code = tickwave::runCommandLine(argc, utf8Argv.data(), playBuiltinSong);
+  if (consolePage != 0) SetConsoleOutputCP(consolePage);
+  return code;
+}
+
+}  // namespace
+
+// The wide entry (-municode): the arguments as Windows holds them, in UTF-16.
+extern "C" int wmain(int argc, wchar_t** argv) {
+  return argc <= 1 ? playBuiltinSong() : runCommand(argc, argv);
 }
