@@ -1,9 +1,9 @@
 # tickwave.exe play under Wine on a real sound server (our PulseAudio's null sink), as a composer
-# listens: a range of a song text with solo and mute lists (which contradict each other on one
-# channel, a warning) is heard as the Linux render of the range; then a bar looped while its text
-# is watched, and an edit saved into the text is reported and from then on heard in the loop.
-# Wine's stream to the server may break on a busy machine (wine_sound_server.sh), so the range is
-# matched in pieces and each loop is waited for until one whole lap is heard unbroken.
+# listens: a range of a song text looped with solo and mute lists (which contradict each other on
+# one channel, a warning) is heard as the Linux render of the range; then a bar looped while its
+# text is watched, and an edit saved into the text is reported and from then on heard in the loop.
+# Wine's stream to the server may break on a busy machine (wine_sound_server.sh), so each loop is
+# waited for until one whole lap is heard unbroken, bit for bit the render.
 # Arguments: those of every Windows script (wine_common.sh), then
 #   SONG_TEXT: a song text; FIND_IN_RECORDING: tickwave_find_in_recording.
 source "$(dirname "$0")/wine_common.sh"
@@ -32,26 +32,6 @@ end_exe() {
   expect_player_ends
 }
 
-# The range, then the silence the player writes after it.
-range=(--from 13 --to 14.3 --solo 3,9 --mute 9)
-start_recorder --latency-msec=20
-wait_until 30 "the recording to begin" recorded_at_least $((176400 / 4))
-start_exe_with play "Sóng.twsong" "${range[@]}"
-wait_until 60 "playback to start" output_has "Start playing: "
-wait_until 30 "the window" find_exe_window
-start_bytes=$(recorded)
-# The range lasts about 2.4 s; a second of the silence after it reaches the recording too.
-wait_until 60 "five seconds of recording" recorded_at_least $((start_bytes + 5 * 176400))
-judged_frames=$(($(recorded) / 4))
-end_exe
-stop_recorder
-[[ $(tr -d '\r' <"$WORK/err.txt") == "tickwave play: warning: channel 9 is both soloed and muted: it is not heard" ]] ||
-  fail "expected the solo and mute warning alone on the error stream"
-"$TICKWAVE" render "Sóng.twsong" "${range[@]}" -o range.wav 2>/dev/null
-"$MATCH_RECORDING" "$WORK/recording.raw" range.wav 2 "$judged_frames" ||
-  fail "the recording is not the render of the range (server log: $(tail -n 5 "$WORK/pulse.log"))"
-echo "play with a range, solo and mute: heard as rendered"
-
 # lap_heard RENDER FROM_BYTE [TO_BYTE]: a whole lap, the render bit for bit, in the recording
 # from FROM_BYTE (to TO_BYTE, or all recorded so far, in whole frames).
 lap_heard() {
@@ -59,6 +39,21 @@ lap_heard() {
   head -c $((to / 4 * 4)) "$WORK/recording.raw" | tail -c +$(($2 + 1)) >"$WORK/since.raw"
   "$FIND_IN_RECORDING" "$WORK/since.raw" "$1" >/dev/null
 }
+
+# The range looped, with solo and mute.
+range=(--from 13 --to 14.3 --solo 3,9 --mute 9)
+"$TICKWAVE" render "Sóng.twsong" "${range[@]}" -o range.wav 2>/dev/null
+start_recorder --latency-msec=20
+start_exe_with play "Sóng.twsong" "${range[@]}" --loop
+wait_until 60 "playback to start" output_has "Start playing: "
+wait_until 30 "the window" find_exe_window
+wait_until 120 "a whole lap of the range" lap_heard range.wav 0
+end_exe
+stop_recorder
+[[ $(tr -d '\r' <"$WORK/err.txt") == "tickwave play: warning: channel 9 is both soloed and muted: it is not heard" ]] ||
+  fail "expected the solo and mute warning alone on the error stream"
+echo "play a range with solo and mute, looped: heard as rendered"
+
 loop=(--from 81 --to 82)
 cp "Sóng.twsong" unedited.twsong
 sed 's/^track 10 .*/&\n  at bar 81.2 C-5:2\n  at 0/' unedited.twsong >edited.twsong

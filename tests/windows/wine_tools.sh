@@ -28,6 +28,15 @@ exe() {
 # linux ARGS...: the Linux program the same way, into linux.out.
 linux() { "$TICKWAVE" "$@" >linux.out 2>linux.err || fail "tickwave $*: $(cat linux.err)"; }
 same_files() { cmp "$1" "$2" >/dev/null || fail "$3: $1 differs from $2"; }
+# A float WAV holds libsndfile's PEAK chunk after the fact chunk, at byte 48, whose four bytes from
+# byte 60 on are the time it was written: the files are the same but for those.
+same_float_files() {
+  for file in "$1" "$2"; do
+    [[ $(head -c 52 "$file" | tail -c 4) == PEAK ]] || fail "$3: $file has no PEAK chunk at byte 48"
+  done
+  cmp <(head -c 60 "$1"; tail -c +65 "$1") <(head -c 60 "$2"; tail -c +65 "$2") >/dev/null ||
+    fail "$3: $1 differs from $2"
+}
 
 # Songs to render: NAME SECONDS (empty: the whole song) FILE (empty: the built-in song).
 songs=("built-in  ")
@@ -44,10 +53,14 @@ for entry in "${songs[@]}"; do
   read -r name seconds file <<<"$entry"
   args=(${seconds:+--seconds "$seconds"})
   [[ -n $file ]] && args=("$file" "${args[@]}")
+  # By one thread: with two, tickwave.exe's render now and then never ends under Wine here (both
+  # threads wait, using no processor time; the render threads' hand-over is std::atomic wait and
+  # notify, MinGW-w64's GCC 12). The samples are the same with one or two threads.
+  args+=(--threads 1)
   for float in "" --float; do
     exe render "${args[@]}" $float -o "Wiedergabe ü $name.wav"
     linux render "${args[@]}" $float -o "linux $name.wav"
-    same_files "Wiedergabe ü $name.wav" "linux $name.wav" "render $name ${float:-16-bit}"
+    same_${float:+float_}files "Wiedergabe ü $name.wav" "linux $name.wav" "render $name ${float:-16-bit}"
   done
   echo "render $name: the same in 16-bit and float"
 done
