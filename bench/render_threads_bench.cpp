@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,8 +25,8 @@ class BusyCores {
     for (pid_t& pid : pids_) {
       pid = fork();
       if (pid == 0) {
-        std::atomic<unsigned> spin{0};
-        for (;;) spin.fetch_add(1, std::memory_order_relaxed);
+        for (volatile unsigned spin = 0;; spin = spin + 1) {
+        }
       }
     }
   }
