@@ -7,7 +7,6 @@
 #include "assets.h"
 #include "compose/song_playback.h"
 #include "tools/level_meter.h"
-#include "tools/meter_thread.h"
 
 namespace tickwave {
 namespace {
@@ -20,8 +19,7 @@ void render(benchmark::State& state, bool metered) {
   std::vector<int16_t> samples(2 * chunkFrames);
   for (auto _ : state) {
     SongPlayback playback(image, {}, allChannels, 2, false);
-    MeterThread thread;  // as `tickwave render` meters
-    LevelMeter meter(0, &thread);
+    LevelMeter meter;
     for (int64_t done = 0; done < renderedFrames; done += chunkFrames) {
       playback.fill(samples.data(), chunkFrames);
       if (metered) meter.add(samples.data(), chunkFrames);

@@ -17,7 +17,7 @@ dpkg -s libbenchmark-dev >/dev/null 2>&1 || { apt-get update -qq && apt-get inst
 
 out=build-bench
 cmake -S . -B $out -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKWAVE_BUILD_TESTS=OFF -DTICKWAVE_BUILD_BENCH=ON >/dev/null
-cmake --build $out --target tickwave tickwave_write_bench_songs tickwave_engine_bench tickwave_watch_bench tickwave_soak tickwave_songtext_bench tickwave_render_thread_idle tickwave_render_threads_bench >/dev/null
+cmake --build $out --target tickwave tickwave_write_bench_songs tickwave_engine_bench tickwave_watch_bench tickwave_soak tickwave_songtext_bench tickwave_render_thread_idle >/dev/null
 now=$out/src/tools/tickwave
 songs=$out/songs
 mkdir -p $songs
@@ -72,6 +72,3 @@ $out/bench/tickwave_watch_bench
 
 printf '\nThe song text compiler on hostile texts: 25,000 to 200,000 unused one-note patterns (compiled), pattern chains 3,000 and 20,000 deep (refused):\n'
 $out/bench/tickwave_songtext_bench
-
-printf '\nOne render thread against two (the second used only where it measures faster), with the machine as it is (busy:0) and while two other processes keep both cores busy (busy:1):\n'
-$out/bench/tickwave_render_threads_bench

@@ -3,8 +3,7 @@
  *
  * Usage: flash_player [SONG.bin] [SECONDS]
  *   SONG.bin: a song image (tickwave compile); the library's built-in song when omitted or "-".
- *   SECONDS: ends after that long; otherwise the song's end, Escape, Enter or closing the window
- *   ends it.
+ *   SECONDS: ends after that long; otherwise Escape, Enter or closing the window ends it.
  *
  * Sync: the note listener runs when the engine renders the block that starts a note, well before
  * the device plays it. It keeps the song frame at which the note starts; the window compares it
@@ -21,8 +20,7 @@ enum { bufferCount = 4, bufferFrames = 2048, flashMs = 200, timerMs = 10 };
 static tickwave_engine* engine;
 static volatile LONG lastNoteFrame = -1; /* song frame of the latest note-on */
 static HWAVEOUT device;
-static volatile LONG stopping;  /* set once to end the streaming thread */
-static volatile LONG songEnded; /* a render wrote fewer frames of the song than asked */
+static volatile LONG stopping; /* set once to end the streaming thread */
 static int16_t samples[bufferCount][2 * bufferFrames];
 static WAVEHDR headers[bufferCount];
 static int level; /* the window's grey, 0 to 255 */
@@ -47,8 +45,7 @@ static DWORD WINAPI streamSound(LPVOID param) {
   while (!stopping) {
     for (int i = 0; i < bufferCount; ++i) {
       if (!(headers[i].dwFlags & WHDR_DONE)) continue;
-      if (tickwave_render_s16(engine, samples[i], bufferFrames) < bufferFrames)
-        InterlockedExchange(&songEnded, 1); /* the rest of the buffer is silence */
+      tickwave_render_s16(engine, samples[i], bufferFrames);
       headers[i].dwFlags &= ~(DWORD)WHDR_DONE;
       waveOutWrite(device, &headers[i], sizeof headers[i]);
     }
@@ -124,11 +121,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "%s: cannot read the file\n", songPath);
     return 1;
   }
-  if (tickwave_version() < TICKWAVE_VERSION) {
-    fprintf(stderr, "the tickwave library is version %d; this program needs %d\n",
-            tickwave_version(), TICKWAVE_VERSION);
-    return 1;
-  }
   engine = tickwave_create();
   if (!engine || tickwave_load(engine, song, bytes) != TICKWAVE_OK) {
     fprintf(stderr, "%s: %s\n", songPath ? songPath : "built-in song",
@@ -144,9 +136,9 @@ int main(int argc, char** argv) {
   windowClass.hCursor = LoadCursor(NULL, IDC_ARROW);
   windowClass.lpszClassName = "tickwave flash player";
   RegisterClassA(&windowClass);
-  HWND window = CreateWindowA(windowClass.lpszClassName, "tickwave",
-                              WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 320,
-                              200, NULL, NULL, windowClass.hInstance, NULL);
+  HWND window = CreateWindowA(windowClass.lpszClassName, "tickwave", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              CW_USEDEFAULT, CW_USEDEFAULT, 320, 200, NULL, NULL,
+                              windowClass.hInstance, NULL);
 
   HANDLE bufferDone = CreateEventA(NULL, FALSE, FALSE, NULL);
   WAVEFORMATEX format = {0};
@@ -168,7 +160,6 @@ int main(int argc, char** argv) {
   MSG message;
   for (;;) {
     if (seconds > 0 && GetTickCount() - start >= (DWORD)(seconds * 1000)) break;
-    if (songEnded) break;
     if (MsgWaitForMultipleObjects(0, NULL, FALSE, timerMs, QS_ALLINPUT) == WAIT_TIMEOUT) continue;
     int quit = 0;
     while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
@@ -185,8 +176,7 @@ int main(int argc, char** argv) {
   WaitForSingleObject(streaming, INFINITE);
   CloseHandle(streaming);
   waveOutReset(device);
-  for (int i = 0; i < bufferCount; ++i)
-    waveOutUnprepareHeader(device, &headers[i], sizeof headers[i]);
+  for (int i = 0; i < bufferCount; ++i) waveOutUnprepareHeader(device, &headers[i], sizeof headers[i]);
   waveOutClose(device);
   CloseHandle(bufferDone);
   tickwave_destroy(engine);

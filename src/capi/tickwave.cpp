@@ -1,88 +1,70 @@
-// The C interface of tickwave/tickwave.h over the engine: load, render as the tools do, seek and
-// loop from saved engine states.
+// The C interface of tickwave/tickwave.h over the engine: load, render as the tools do, seek.
 #include "tickwave/tickwave.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "assets.h"
 #include "audio/float_sample.h"
 #include "audio/sample_converter.h"
-#include "capi/seek_points.h"
 #include "capi/song_length.h"
-#include "fast/engine_state.h"
 #include "fast/synth.h"
-#include "playback/block_cursor.h"
 #include "song/song_reader.h"
 
-using tickwave::BlockCursor;
 using tickwave::blockFrames;
-using tickwave::EngineState;
-using tickwave::SeekPoints;
 using tickwave::Synth;
 
-static_assert(TICKWAVE_BLOCK_FRAMES == blockFrames);
-static_assert(TICKWAVE_SEEK_STEP_FRAMES == tickwave::seekStepTicks * blockFrames);
-
-// A loaded song, the engine playing it and the cursor handing out its blocks. Without a song there
-// is no engine and the output is silence.
+// A loaded song, the engine playing it and the block being handed out. Without a song there is
+// no engine and the output is silence.
 struct tickwave_engine {
   std::vector<uint8_t> image;
   std::unique_ptr<Synth> synth;
-  SeekPoints seekPoints;
-  std::optional<EngineState> loopStart;  // the state before the block holding the loop's start
-  tickwave::EngineBlock block{};  // the block handed out, a copy: a loop's set-up renders apart
-  BlockCursor cursor;
   tickwave::NoteListener listener;
-  std::atomic<tickwave::ChannelMask> heard{tickwave::allChannels};
+  tickwave::ChannelMask heard = tickwave::allChannels;
   int64_t length = 0;
+  int64_t position = 0;  // song frames handed out
+  const float* block = nullptr;
+  int32_t blockIndex = 2 * blockFrames;  // samples of block handed out; all: render the next
   std::string error;
-
-  // The cursor's source of blocks.
-  const float* next() {
-    synth->setHeardChannels(heard.load(std::memory_order_relaxed));
-    const float* rendered = synth->renderBlock();
-    std::copy(rendered, rendered + block.size(), block.begin());
-    return block.data();
-  }
-  void restartLoop() { synth->restoreState(*loopStart); }
 };
 
 namespace {
 
-// Where a render of the whole song ends: its last event, then the tail `tickwave render` writes.
-int64_t songEnd(const tickwave_engine& engine) {
-  return engine.length + TICKWAVE_TAIL_FRAMES;
+// A fresh engine at the song's first frame, or null when memory is short.
+std::unique_ptr<Synth> startSong(const std::vector<uint8_t>& image, tickwave::ChannelMask heard) {
+  std::unique_ptr<Synth> synth(new (std::nothrow) Synth);
+  if (!synth) return nullptr;
+  synth->startSong(image.data());
+  synth->setHeardChannels(heard);
+  return synth;
+}
+
+// The next engine sample of the song (0 without one), rendering a block when the last is used up.
+float nextSample(tickwave_engine& engine) {
+  if (!engine.synth) return 0.0f;
+  if (engine.blockIndex == 2 * blockFrames) {
+    engine.block = engine.synth->renderBlock();
+    engine.blockIndex = 0;
+  }
+  return engine.block[engine.blockIndex++];
 }
 
 template <typename Sample, Sample (*convert)(float)>
-size_t render(tickwave_engine* engine, Sample* lr, size_t frames) {
-  if (!lr) return 0;
-  size_t done = 0;
-  if (engine && engine->synth) {
-    Sample* out = lr;
-    done = static_cast<size_t>(engine->cursor.play(static_cast<int64_t>(frames), *engine,
-                                                   [&out](const float* samples, int32_t count) {
-                                                     for (int32_t i = 0; i < 2 * count; ++i)
-                                                       *out++ = convert(samples[i]);
-                                                   }));
+void render(tickwave_engine& engine, Sample* lr, size_t frames) {
+  // The position moves on frame by frame: a note listener called while a block renders reads
+  // the block's first frame.
+  for (size_t f = 0; f < frames; ++f, ++engine.position) {
+    *lr++ = convert(nextSample(engine));
+    *lr++ = convert(nextSample(engine));
   }
-  std::fill(lr + 2 * done, lr + 2 * frames, Sample{0});
-  return done;
 }
 
 }  // namespace
 
 extern "C" {
-
-int tickwave_version(void) {
-  return TICKWAVE_VERSION;
-}
 
 tickwave_engine* tickwave_create(void) {
   return new (std::nothrow) tickwave_engine;
@@ -93,7 +75,6 @@ void tickwave_destroy(tickwave_engine* engine) {
 }
 
 int tickwave_load(tickwave_engine* engine, const void* image, size_t bytes) {
-  if (!engine) return TICKWAVE_NO_ENGINE;
   try {
     const auto* data = static_cast<const uint8_t*>(image);
     const std::string problem =
@@ -103,18 +84,14 @@ int tickwave_load(tickwave_engine* engine, const void* image, size_t bytes) {
       return TICKWAVE_BAD_IMAGE;
     }
     std::vector<uint8_t> copy(data, data + bytes);
-    auto synth = std::make_unique<Synth>();
-    synth->startSong(copy.data());
-    const int64_t length = tickwave::songLength(synth->sequencer());
-    SeekPoints points = tickwave::saveSeekPoints(*synth, length + TICKWAVE_TAIL_FRAMES);
+    std::unique_ptr<Synth> synth = startSong(copy, engine->heard);
+    if (!synth) throw std::bad_alloc();
     synth->setNoteListener(engine->listener);
+    engine->length = tickwave::songLength(synth->sequencer());
     engine->image = std::move(copy);
     engine->synth = std::move(synth);
-    engine->seekPoints = std::move(points);
-    engine->loopStart.reset();
-    engine->length = length;
-    engine->cursor = BlockCursor{};
-    engine->cursor.setEnd(songEnd(*engine));
+    engine->position = 0;
+    engine->blockIndex = 2 * blockFrames;
     engine->error.clear();
     return TICKWAVE_OK;
   } catch (const std::bad_alloc&) {
@@ -124,80 +101,76 @@ int tickwave_load(tickwave_engine* engine, const void* image, size_t bytes) {
 }
 
 const char* tickwave_error(const tickwave_engine* engine) {
-  return engine ? engine->error.c_str() : "no engine";
+  return engine->error.c_str();
 }
 
-size_t tickwave_render_s16(tickwave_engine* engine, int16_t* lr, size_t frames) {
-  return render<int16_t, tickwave::convertSample>(engine, lr, frames);
+void tickwave_render_s16(tickwave_engine* engine, int16_t* lr, size_t frames) {
+  render<int16_t, tickwave::convertSample>(*engine, lr, frames);
 }
 
-size_t tickwave_render_f32(tickwave_engine* engine, float* lr, size_t frames) {
-  return render<float, tickwave::floatSample>(engine, lr, frames);
-}
-
-int tickwave_ended(const tickwave_engine* engine) {
-  return !engine || !engine->synth || engine->cursor.ended();
+void tickwave_render_f32(tickwave_engine* engine, float* lr, size_t frames) {
+  render<float, tickwave::floatSample>(*engine, lr, frames);
 }
 
 void tickwave_set_note_listener(tickwave_engine* engine,
                                 void (*notify)(void* user, int is_on, int track, int note),
                                 void* user) {
-  if (!engine) return;
   engine->listener = tickwave::NoteListener{notify, notify ? user : nullptr};
   if (engine->synth) engine->synth->setNoteListener(engine->listener);
 }
 
 void tickwave_set_heard_tracks(tickwave_engine* engine, uint16_t mask) {
-  if (engine) engine->heard.store(mask, std::memory_order_relaxed);
+  engine->heard = mask;
+  if (engine->synth) engine->synth->setHeardChannels(mask);
 }
 
 int64_t tickwave_length(const tickwave_engine* engine) {
-  return engine ? engine->length : 0;
+  return engine->length;
 }
 
 int64_t tickwave_position(const tickwave_engine* engine) {
-  return engine ? engine->cursor.position() : 0;
+  return engine->position;
 }
 
 int tickwave_seek(tickwave_engine* engine, int64_t frame) {
-  if (!engine) return TICKWAVE_NO_ENGINE;
   frame = std::max<int64_t>(0, frame);
-  if (engine->synth && frame < songEnd(*engine)) {
-    engine->synth->setNoteListener(tickwave::NoteListener{});
-    tickwave::goToTick(*engine->synth, engine->seekPoints, frame / blockFrames);
-    engine->synth->setNoteListener(engine->listener);
+  if (!engine->synth) {
+    engine->position = frame;
+    return TICKWAVE_OK;
   }
-  engine->cursor.placeAt(frame);
-  return TICKWAVE_OK;
-}
-
-int tickwave_set_loop(tickwave_engine* engine, int64_t from, int64_t to) {
-  if (!engine) return TICKWAVE_NO_ENGINE;
-  if (to == TICKWAVE_SONG_END) to = engine->length + blockFrames;
-  if (!engine->synth || from < 0 || to <= from) return TICKWAVE_BAD_LOOP;
+  if (frame < engine->position) {
+    std::unique_ptr<Synth> synth;
+    try {
+      synth = startSong(engine->image, engine->heard);
+    } catch (const std::bad_alloc&) {
+      synth = nullptr;  // no exception leaves the C interface
+    }
+    if (!synth) {
+      engine->error = "out of memory";
+      return TICKWAVE_NO_MEMORY;
+    }
+    engine->synth = std::move(synth);
+    engine->position = 0;
+    engine->blockIndex = 2 * blockFrames;
+  }
+  // The engine's tick is the number of blocks it has rendered: those wholly before the frame
+  // that it has not rendered yet render unheard, and unseen by the listener.
   Synth& synth = *engine->synth;
-  // The engine goes to the loop's start, unheard and unseen, and back to where it stood.
-  std::optional<EngineState> now;
-  try {
-    now = synth.saveState();
+  const int64_t frameBlock = frame / blockFrames;
+  if (frameBlock >= synth.tick()) {
     synth.setNoteListener(tickwave::NoteListener{});
-    tickwave::goToTick(synth, engine->seekPoints, from / blockFrames);
-    engine->loopStart = synth.saveState();
-  } catch (const std::bad_alloc&) {
-    engine->error = "out of memory";
+    while (synth.tick() < frameBlock) synth.renderBlock();
+    engine->blockIndex = 2 * blockFrames;
+    engine->position = frameBlock * blockFrames;
   }
-  if (now) synth.restoreState(*now);
   synth.setNoteListener(engine->listener);
-  if (!now || !engine->error.empty()) return TICKWAVE_NO_MEMORY;
-  engine->cursor.setEnd(to);
-  engine->cursor.setLoop(from);
+  // Inside the block: it renders (heard by the listener) and its first frames are passed over.
+  while (engine->position < frame) {
+    nextSample(*engine);
+    nextSample(*engine);
+    ++engine->position;
+  }
   return TICKWAVE_OK;
-}
-
-void tickwave_clear_loop(tickwave_engine* engine) {
-  if (!engine || !engine->synth) return;
-  engine->cursor.clearLoop();
-  engine->cursor.setEnd(songEnd(*engine));
 }
 
 const void* tickwave_builtin_song(size_t* bytes) {

@@ -28,12 +28,8 @@ SongPlayback::SongPlayback(std::vector<uint8_t> image, PlaybackRange range, Chan
     : range_(range), heard_(heard), threads_(threads), keepSnapshots_(snapshots) {
   current_ = loadEngine(std::move(image));
   runTo(current_, blockOf(range_.from));
-  if (range_.to) cursor_.setEnd(*range_.to);
-  if (range_.loop) {
-    loopStart_ = current_.synth->saveState();
-    cursor_.setLoop(range_.from);
-  }
-  cursor_.placeAt(range_.from);
+  if (range_.loop) loopStart_ = current_.synth->saveState();
+  placeAt(current_, range_.from);
 }
 
 SongPlayback::~SongPlayback() = default;
@@ -63,31 +59,50 @@ void SongPlayback::runTo(Engine& engine, int64_t tick) const {
   }
 }
 
+void SongPlayback::placeAt(Engine& engine, int64_t frame) {
+  frame_ = frame;
+  blockOffset_ = blockFrames;
+  if (frame % blockFrames != 0) {
+    renderBlock(engine, block_);
+    blockOffset_ = static_cast<int32_t>(frame % blockFrames);
+  }
+}
+
 void SongPlayback::restartLoop() {
   current_.synth->restoreState(*loopStart_);
+  placeAt(current_, range_.from);
 }
 
 void SongPlayback::fill(int16_t* out, int32_t frames) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const int64_t done = cursor_.play(frames, *this, [&out](const float* samples, int32_t count) {
-    for (int32_t i = 0; i < 2 * count; ++i) *out++ = convertSample(samples[i]);
-  });
-  std::fill(out, out + 2 * (frames - done), int16_t{0});
-}
-
-const float* SongPlayback::next() {
-  renderBlock(current_, block_);
-  return block_.data();
+  for (int32_t f = 0; f < frames; ++f) {
+    if (range_.to && frame_ >= *range_.to) {
+      if (!range_.loop || *range_.to <= range_.from) {
+        out[2 * f] = 0;
+        out[2 * f + 1] = 0;
+        continue;
+      }
+      restartLoop();
+    }
+    if (blockOffset_ == blockFrames) {
+      renderBlock(current_, block_);
+      blockOffset_ = 0;
+    }
+    out[2 * f] = convertSample(block_[2 * blockOffset_]);
+    out[2 * f + 1] = convertSample(block_[2 * blockOffset_ + 1]);
+    ++blockOffset_;
+    ++frame_;
+  }
 }
 
 int64_t SongPlayback::frame() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return cursor_.position();
+  return frame_;
 }
 
 bool SongPlayback::ended() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return cursor_.ended();
+  return range_.to && frame_ >= *range_.to && !(range_.loop && *range_.to > range_.from);
 }
 
 void SongPlayback::replaceSong(std::vector<uint8_t> image) {
@@ -124,11 +139,15 @@ void SongPlayback::replaceSong(std::vector<uint8_t> image) {
       next.snapshots.insert(std::move(node));
     }
     // The blocks played meanwhile (none with a loop, which goes on at its start).
-    const int64_t reached = blockOf(range_.loop ? range_.from : cursor_.position());
+    const int64_t reached = blockOf(range_.loop ? range_.from : frame_);
     while (next.synth->tick() < reached) next.synth->renderBlock();
     std::swap(current_, next);
-    if (range_.loop) std::swap(loopStart_, loopStart);
-    cursor_.placeAt(range_.loop ? range_.from : cursor_.position());
+    if (range_.loop) {
+      std::swap(loopStart_, loopStart);
+      placeAt(current_, range_.from);
+    } else {
+      placeAt(current_, frame_);
+    }
   }
   // The old engine and loop start go here, outside the lock.
 }

@@ -11,7 +11,6 @@
 #include "core/engine_block.h"
 #include "fast/engine_state.h"
 #include "fast/synth.h"
-#include "playback/block_cursor.h"
 
 namespace tickwave {
 
@@ -88,10 +87,8 @@ class SongPlayback {
   // Brings the engine to the state before the block at tick, unheard, saving
   // a snapshot at every interval's start on the way.
   void runTo(Engine& engine, int64_t tick) const;
-  // The cursor's source of blocks: the next block of the current engine, and the engine back at
-  // the loop's start.
-  friend class BlockCursor;
-  const float* next();
+  // Puts the engine at frame: renders the block holding it unless it starts one.
+  void placeAt(Engine& engine, int64_t frame);
   void restartLoop();
 
   mutable std::mutex mutex_;
@@ -101,8 +98,9 @@ class SongPlayback {
   int threads_;
   bool keepSnapshots_;
   std::optional<EngineState> loopStart_;  // saved on the control thread
-  EngineBlock block_{};  // the block being written, a copy: replaceSong renders on apart
-  BlockCursor cursor_;
+  EngineBlock block_{};
+  int32_t blockOffset_ = blockFrames;  // frames of block_ written; blockFrames: none left
+  int64_t frame_ = 0;
   int64_t lastReplaceStart_ = 0;
 };
 

@@ -6,12 +6,12 @@
 
 namespace tickwave {
 
-int Synth::splitLoad() const {
+bool Synth::useWorker() const {
   // Below this many sounding oscillators a block takes a few tens of
   // microseconds, and handing half of it to another thread gains little more
   // than the handing over costs.
   constexpr int workerThreshold = 128;
-  if (!worker) return 0;
+  if (!worker) return false;
   int load = 0;
   for (const Channel& channel : channels) {
     if (channel.activityCountdown < 0) continue;
@@ -19,7 +19,7 @@ int Synth::splitLoad() const {
       if (voice.ampEnv.stage != EnvelopeStage::Idle) load += voice.unisonCount;
     }
   }
-  return load >= workerThreshold ? load : 0;
+  return load >= workerThreshold;
 }
 
 int Synth::claim(Share& share) {

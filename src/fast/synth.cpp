@@ -1,8 +1,6 @@
 // The engine: construction, event dispatch and the block renderer.
 #include "fast/synth.h"
 
-#include <chrono>
-
 #include "fast/channel_mix_block.h"
 #include "fast/render_context.h"
 #include "fast/reverb_block.h"
@@ -76,19 +74,12 @@ const float* Synth::renderBlock() {
   // starts where the channels before it leave the noise generator, so
   // the channels may be split between two threads and still draw the same
   // values.
-  const int load = splitLoad();
-  const bool split = load > 0 && splitChoice.splitNext();
-  const auto start =
-      load > 0 ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+  const bool split = useWorker();
   Share shares[2] = {{this, context.get(), split}, {this, workerContext.get(), split}};
   runPass(shares, split, advanceOscillatorsPass);
   if (split) placeNoise();
   runPass(shares, split, filterVoicesPass);
   if (split) context->noiseState = noiseEnd;
-  if (load > 0) {
-    const auto taken = std::chrono::steady_clock::now() - start;
-    splitChoice.record(split, load, std::chrono::nanoseconds(taken).count());
-  }
   runChannelFilters();
 
   for (int c = 0; c < channelCount; ++c) {

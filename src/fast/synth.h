@@ -13,7 +13,6 @@
 #include "fast/engine_state.h"
 #include "fast/render_worker.h"
 #include "fast/reverb.h"
-#include "fast/split_choice.h"
 #include "song/param_id.h"
 #include "song/sequencer.h"
 
@@ -53,8 +52,7 @@ class Synth {
   const Sequencer& sequencer() const { return *song; }
 
   // 2: a block with many sounding oscillators shares its voices and channels
-  // with a second thread, started here, where that measures faster than
-  // rendering it alone (SplitChoice); 1 (the default): every block renders
+  // with a second thread, started here; 1 (the default): every block renders
   // on the calling thread alone, and no second thread exists. The output is the
   // same bit for bit. Not to be called while a block renders.
   void setRenderThreads(int count);
@@ -148,9 +146,9 @@ class Synth {
     bool split;    // two shares: each channel's noise starts from noiseStart
     int next = 0;  // alone: the next piece to take
   };
-  // The block's sounding oscillators when there is a worker and enough of them
-  // to pay for handing half to it; 0 otherwise.
-  int splitLoad() const;
+  // Whether there is enough oscillator work in the block to pay for a second
+  // thread.
+  bool useWorker() const;
   // The number of the next piece for the share to take; every number from 0 up
   // is handed out once per pass.
   int claim(Share& share);
@@ -171,7 +169,6 @@ class Synth {
   // Both null with one render thread; made and freed together.
   std::unique_ptr<RenderContext> workerContext;
   std::unique_ptr<RenderWorker> worker;
-  SplitChoice splitChoice;
   ChannelMask writtenOut = 0;     // channels whose channelOut is not all zeros
   std::atomic<int> nextClaim{0};  // split: the next piece to claim
   // Per voice of each channel (channel * 8 + voice): the noise values it draws

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "audio/float_sample.h"
 #include "midi/event_block.h"
@@ -36,7 +37,7 @@ uint8_t PluginEngine::parameter(int index) const {
 
 void PluginEngine::process(float* left, float* right, uint32_t frames, const TimedMidi* events,
                            uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) queueMidi(position() + events[i].frame, events[i]);
+  for (uint32_t i = 0; i < count; ++i) queueMidi(position_ + events[i].frame, events[i]);
   render(left, right, frames);
 }
 
@@ -48,13 +49,14 @@ void PluginEngine::setTimeline(const HostTimeline& timeline) {
   if (anchored_ && timeline.frame == timelineNext_) return;
   anchored_ = true;
   timelineNext_ = timeline.frame;
-  // Song frame F is now frame position(): block b of the song starts at
+  // Song frame F is now frame position_: block b of the song starts at
   // gridOrigin_ + 64 b. The block holding F is rendered next and heard from
   // F's place in it on.
-  gridOrigin_ = position() - timeline.frame;
+  gridOrigin_ = position_ - timeline.frame;
   const int64_t block = eventBlock(timeline.frame + 1) - 1;  // floor(F / 64)
   nextBlockStart_ = gridOrigin_ + block * blockFrames;
-  cursor_.skipNextBlockTo(static_cast<int32_t>(position() - nextBlockStart_));
+  skipTo_ = static_cast<int>(position_ - nextBlockStart_);
+  blockIndex_ = blockFrames;
 }
 
 void PluginEngine::push(const Queued& entry) {
@@ -89,18 +91,23 @@ void PluginEngine::queueParameterChanges(int64_t frame) {
 
 void PluginEngine::render(float* left, float* right, uint32_t frames) {
   const ExactFloatMode mode;
-  cursor_.play(frames, *this, [&left, &right](const float* samples, int32_t count) {
-    for (int32_t f = 0; f < count; ++f) {
-      *left++ = floatSample(samples[2 * f]);
-      *right++ = floatSample(samples[2 * f + 1]);
+  uint32_t done = 0;
+  while (done < frames) {
+    if (blockIndex_ == blockFrames) {
+      startBlock();
+      blockIndex_ = std::exchange(skipTo_, 0);
     }
-  });
+    const uint32_t n =
+        std::min<uint32_t>(frames - done, static_cast<uint32_t>(blockFrames - blockIndex_));
+    for (uint32_t f = 0; f < n; ++f) {
+      left[done + f] = floatSample(block_[2 * (blockIndex_ + f)]);
+      right[done + f] = floatSample(block_[2 * (blockIndex_ + f) + 1]);
+    }
+    done += n;
+    blockIndex_ += static_cast<int>(n);
+  }
+  position_ += frames;
   if (anchored_) timelineNext_ += frames;
-}
-
-const float* PluginEngine::next() {
-  startBlock();
-  return block_;
 }
 
 void PluginEngine::startBlock() {
@@ -266,9 +273,11 @@ void PluginEngine::reset() {
   queueCount_ = 0;
   changesHead_ = 0;
   changesCount_ = 0;
-  cursor_ = BlockCursor{};
+  position_ = 0;
   nextBlockStart_ = 0;
   gridOrigin_ = 0;
+  blockIndex_ = blockFrames;
+  skipTo_ = 0;
   anchored_ = false;
   played_ = 0;
 }

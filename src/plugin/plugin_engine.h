@@ -14,7 +14,6 @@
 #include "fast/engine_state.h"
 #include "fast/synth.h"
 #include "midi/midi_input.h"
-#include "playback/block_cursor.h"
 #include "plugin/plugin_params.h"
 #include "plugin/plugin_state.h"
 
@@ -102,7 +101,7 @@ class PluginEngine {
   void queueParameterChanges(int64_t frame);
   void render(float* left, float* right, uint32_t frames);
   // Frames rendered since the start or the last reset.
-  int64_t position() const { return cursor_.position(); }
+  int64_t position() const { return position_; }
 
   // The engine as at instantiation, its instruments kept: voices, echoes and
   // reverb silent, MIDI forgotten, position 0, no timeline. For a rate or
@@ -152,9 +151,6 @@ class PluginEngine {
     uint8_t bytes[3] = {};  // MIDI; or the parameter's index (two bytes) and value
   };
   void push(const Queued& entry);
-  // The cursor's source of blocks: startBlock's.
-  friend class BlockCursor;
-  const float* next();
   // Applies a restored state, the host's parameter changes and the due
   // messages, and renders the block that starts at the next frame.
   void startBlock();
@@ -182,16 +178,16 @@ class PluginEngine {
   std::array<Queued, queueCapacity> queue_{};
   int queueHead_ = 0;  // oldest entry
   int queueCount_ = 0;
-  int64_t nextBlockStart_ = 0;    // frame at which the next block starts
-  int64_t gridOrigin_ = 0;        // frame at which the grid's block 0 starts
-  const float* block_ = nullptr;  // the engine's last block
-  // Frames written so far (its position), over the blocks; anchoring passes over a block's first
-  // frames.
-  BlockCursor cursor_;
-  bool anchored_ = false;     // the grid follows a playing timeline
-  int64_t timelineNext_ = 0;  // the song frame the next call should start at
-  uint16_t played_ = 0;       // channels given a note-on since the start, reset or state
-  uint16_t rebuilt_ = 0;      // channels whose tables the block's host changes reshape
+  int64_t position_ = 0;        // frames written so far
+  int64_t nextBlockStart_ = 0;  // frame at which the next block starts
+  int64_t gridOrigin_ = 0;      // frame at which the grid's block 0 starts
+  const float* block_ = nullptr;
+  int blockIndex_ = blockFrames;  // next frame of block_; past the end: none yet
+  int skipTo_ = 0;                // frames of the next block not heard (anchoring)
+  bool anchored_ = false;         // the grid follows a playing timeline
+  int64_t timelineNext_ = 0;      // the song frame the next call should start at
+  uint16_t played_ = 0;           // channels given a note-on since the start, reset or state
+  uint16_t rebuilt_ = 0;          // channels whose tables the block's host changes reshape
 
   // Controller-driven changes for the host: written and read on the audio thread.
   struct ControllerChange {

@@ -9,7 +9,6 @@
 #include "compose/song_position.h"
 #include "core/engine_block.h"
 #include "tools/loudness.h"
-#include "tools/meter_thread.h"
 #include "tools/true_peak.h"
 
 namespace tickwave {
@@ -24,7 +23,7 @@ double decibels(double factor) {
 
 }  // namespace
 
-// The measurement proper, on the meter thread or the calling thread.
+// The measurement proper, on the meter's thread.
 struct LevelMeter::Measure {
   Loudness loudness;
   TruePeak truePeak;
@@ -71,17 +70,22 @@ struct LevelMeter::Measure {
   }
 };
 
-LevelMeter::LevelMeter(int64_t firstFrame, MeterThread* thread)
-    : measure_(std::make_shared<Measure>()), thread_(thread) {
+LevelMeter::LevelMeter(int64_t firstFrame) : measure_(std::make_unique<Measure>()) {
   measure_->levels.firstFrame = firstFrame;
+  worker_ = std::thread([this] { measureQueued(); });
 }
 
 LevelMeter::~LevelMeter() {
-  if (thread_) thread_->finish();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
 }
 
 void LevelMeter::add(const int16_t* samples, int32_t frames) {
-  // Measured in batches of about 0.1 s, so that small blocks cost no more
+  // Handed over in batches of about 0.1 s, so that small blocks cost no more
   // than large ones.
   pending_.insert(pending_.end(), samples, samples + 2 * frames);
   if (pending_.size() >= 2 * batchFrames) handOver();
@@ -89,17 +93,34 @@ void LevelMeter::add(const int16_t* samples, int32_t frames) {
 
 void LevelMeter::handOver() {
   if (pending_.empty()) return;
-  if (thread_) {
-    thread_->post([measure = measure_, samples = std::move(pending_)] { measure->add(samples); });
-  } else {
-    measure_->add(pending_);
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(pending_));
   }
   pending_.clear();
+  changed_.notify_all();
+}
+
+void LevelMeter::measureQueued() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    std::vector<int16_t> samples = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    measure_->add(samples);
+    lock.lock();
+    busy_ = false;
+    changed_.notify_all();
+  }
 }
 
 Levels LevelMeter::levels() {
   handOver();
-  if (thread_) thread_->finish();
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
   return measure_->result();
 }
 

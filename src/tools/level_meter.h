@@ -2,9 +2,13 @@
 // loudness (EBU R128, tools/loudness.h), RMS, and the clipped samples with their first positions.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "songtext/song_timing.h"
@@ -26,15 +30,12 @@ struct Levels {
 // How many clip positions a report names.
 inline constexpr size_t reportedClips = 3;
 
-class MeterThread;
-
-// Measures on a meter thread, so that a render goes on while the samples it
-// wrote are measured, or without one on the calling thread (a render asked for
-// one thread); the measuring takes about 6 % of the processor time of
+// Measures on a thread of its own, so that a render goes on while the samples
+// it wrote are measured; the measuring takes about 6 % of the processor time of
 // rendering, most of it the loudness filters (bench/level_meter_bench.cpp).
 class LevelMeter {
  public:
-  explicit LevelMeter(int64_t firstFrame = 0, MeterThread* thread = nullptr);
+  explicit LevelMeter(int64_t firstFrame = 0);
   ~LevelMeter();
   LevelMeter(const LevelMeter&) = delete;
   LevelMeter& operator=(const LevelMeter&) = delete;
@@ -47,12 +48,17 @@ class LevelMeter {
  private:
   struct Measure;
   static constexpr size_t batchFrames = 4'096;
+  void measureQueued();
   void handOver();
 
-  // Shared with the jobs posted to the thread, which may outlive a meter's use.
-  std::shared_ptr<Measure> measure_;
-  std::vector<int16_t> pending_;  // added, not yet measured or handed to the thread
-  MeterThread* thread_;
+  std::unique_ptr<Measure> measure_;
+  std::vector<int16_t> pending_;  // added, not yet handed to the thread
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::vector<int16_t>> queue_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread worker_;
 };
 
 // "length 1:05.520, sample peak -0.4 dBFS, true peak +0.1 dBFS, -13.9 LUFS, RMS -17.2 dBFS, 2

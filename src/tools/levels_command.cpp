@@ -11,7 +11,6 @@
 #include "songtext/song_image_codec.h"
 #include "tools/commands.h"
 #include "tools/level_meter.h"
-#include "tools/meter_thread.h"
 #include "tools/song_range.h"
 #include "tools/song_source.h"
 #include "tools/song_summary.h"
@@ -101,11 +100,10 @@ int runLevels(const LevelsOptions& options) {
   const int64_t end = range->to ? *range->to : summarizeSong(source->image).framesWithTail(5.0);
   const ChannelMask sounding = soundingChannels(source->image);
   StemRenderer renderer(source->image, sounding, 2);
-  MeterThread meterThread;  // one for the mix and every channel
-  LevelMeter mix(range->from, &meterThread);
+  LevelMeter mix(range->from);
   std::vector<std::unique_ptr<LevelMeter>> meters(channelCount);
   for (int c = 0; c < channelCount; ++c)
-    if (sounding >> c & 1) meters[c] = std::make_unique<LevelMeter>(range->from, &meterThread);
+    if (sounding >> c & 1) meters[c] = std::make_unique<LevelMeter>(range->from);
   for (int64_t block = 0; block * blockFrames < end; ++block) {
     renderer.renderBlock();
     const int64_t first = std::max<int64_t>(range->from - block * blockFrames, 0);

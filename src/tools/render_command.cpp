@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "compose/song_playback.h"
@@ -15,7 +14,6 @@
 #include "tools/commands.h"
 #include "tools/float_render.h"
 #include "tools/level_meter.h"
-#include "tools/meter_thread.h"
 #include "tools/reference_render.h"
 #include "tools/solo_mute.h"
 #include "tools/song_range.h"
@@ -96,10 +94,7 @@ int runRender(const RenderOptions& options) {
     return failed.empty() ? 0 : 1;
   }
   SongPlayback playback(source->image, *range, options.channels.heard(), options.threads, false);
-  // --threads 1: one thread, the levels measured on it too.
-  std::optional<MeterThread> meterThread;
-  if (options.threads >= 2) meterThread.emplace();
-  LevelMeter meter(range->from, meterThread ? &*meterThread : nullptr);
+  LevelMeter meter(range->from);
   const int status =
       writeAudioFile(options.output, playback, frames, source->name, "render", &meter);
   if (status != 0) return status;
@@ -127,9 +122,7 @@ void addRenderCommand(CLI::App& app) {
   addRangeOptions(*cmd, options->range);
   addChannelOptions(*cmd, options->channels);
   cmd->add_option("--threads", options->threads,
-                  "Threads: 1 renders and measures on one thread; 2 lets a second thread share a "
-                  "dense block where that measures faster, and measures the levels on a third "
-                  "(the sound is the same either way)")
+                  "Threads that render a dense block (1 or 2; the sound is the same either way)")
       ->check(CLI::Range(1, 2))
       ->capture_default_str();
   cmd->add_flag("--float", options->floatSamples,

@@ -9,7 +9,6 @@
 #include "songtext/song_image_codec.h"
 #include "tools/audio_file.h"
 #include "tools/level_meter.h"
-#include "tools/meter_thread.h"
 #include "tools/song_summary.h"
 #include "tools/stem_renderer.h"
 
@@ -69,10 +68,7 @@ int renderStems(const SongSource& source, int64_t from, int64_t frames, const st
     return 1;
   }
   StemRenderer renderer(source.image, sounding, threads);
-  // One thread asked for: the levels are measured on this one too.
-  std::optional<MeterThread> meterThread;
-  if (threads >= 2) meterThread.emplace();
-  LevelMeter meter(from, meterThread ? &*meterThread : nullptr);
+  LevelMeter meter(from);
   // Blocks before `from` render unheard; a block that `from` or the end cuts
   // gives only its frames inside the range.
   const int64_t end = from + frames;

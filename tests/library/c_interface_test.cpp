@@ -1,16 +1,11 @@
 // The C interface: its samples are the render command's for any cut of the frames, a bad image is
-// refused as the command refuses it, seeking, the song's end, loops, the heard tracks from another
-// thread, the note listener, null engines and the library's versions.
-#include <dlfcn.h>
+// refused as the command refuses it, seeking and the note listener.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "assets.h"
@@ -78,12 +73,12 @@ const std::vector<FramePlan>& framePlans() {
   return plans;
 }
 
-template <typename Sample, size_t (*render)(tickwave_engine*, Sample*, size_t)>
+template <typename Sample, void (*render)(tickwave_engine*, Sample*, size_t)>
 std::vector<Sample> renderByPlan(tickwave_engine* engine, const FramePlan& plan, size_t frames) {
   std::vector<Sample> samples(2 * frames);
   for (size_t done = 0, call = 0; done < frames; ++call) {
     const size_t n = std::min(plan.calls[call % plan.calls.size()], frames - done);
-    EXPECT_EQ(render(engine, samples.data() + 2 * done, n), n);
+    render(engine, samples.data() + 2 * done, n);
     done += n;
     EXPECT_EQ(tickwave_position(engine), static_cast<int64_t>(done));
   }
@@ -153,11 +148,9 @@ TEST(CInterface, HeardTracksAreTheRenderCommandsSolo) {
 TEST(CInterface, WithoutASongItRendersSilence) {
   Engine engine(tickwave_create(), tickwave_destroy);
   std::vector<int16_t> samples(2 * 100, 7);
-  EXPECT_EQ(tickwave_render_s16(engine.get(), samples.data(), 100), 0u);
+  tickwave_render_s16(engine.get(), samples.data(), 100);
   EXPECT_EQ(samples, std::vector<int16_t>(2 * 100, 0));
   EXPECT_EQ(tickwave_length(engine.get()), 0);
-  EXPECT_TRUE(tickwave_ended(engine.get()));
-  EXPECT_EQ(tickwave_set_loop(engine.get(), 0, TICKWAVE_SONG_END), TICKWAVE_BAD_LOOP);
   EXPECT_STREQ(tickwave_error(engine.get()), "");
 }
 
@@ -332,182 +325,6 @@ TEST(CInterface, SeekCallsTheListenerOnlyFromTheBlockHoldingTheFrame) {
     if (n.block >= noteBlock) expected.push_back({n.isOn, n.track, n.note, 0});
   for (HeardNote& n : log.notes) n.block = 0;
   EXPECT_EQ(log.notes, expected);
-}
-
-TEST(CInterface, RenderStopsAtTheSongsEndAndSaysSo) {
-  const std::vector<uint8_t> image = builtinImage();
-  Engine engine = loadedEngine(image);
-  const int64_t end = tickwave_length(engine.get()) + TICKWAVE_TAIL_FRAMES;
-  const std::vector<int16_t> full = renderCommandSamples(image, end);
-  constexpr int64_t left = 1'000;
-  ASSERT_EQ(tickwave_seek(engine.get(), end - left), TICKWAVE_OK);
-  EXPECT_FALSE(tickwave_ended(engine.get()));
-  std::vector<int16_t> samples(2 * 3 * left, 7);
-  EXPECT_EQ(tickwave_render_s16(engine.get(), samples.data(), 3 * left), static_cast<size_t>(left));
-  EXPECT_TRUE(std::equal(full.end() - 2 * left, full.end(), samples.begin()));
-  EXPECT_TRUE(
-      std::all_of(samples.begin() + 2 * left, samples.end(), [](int16_t s) { return s == 0; }));
-  EXPECT_TRUE(tickwave_ended(engine.get()));
-  EXPECT_EQ(tickwave_position(engine.get()), end);
-  std::vector<float> more(2 * 10, 1.0f);
-  EXPECT_EQ(tickwave_render_f32(engine.get(), more.data(), 10), 0u);
-  EXPECT_EQ(more, std::vector<float>(2 * 10, 0.0f));
-  ASSERT_EQ(tickwave_seek(engine.get(), 5), TICKWAVE_OK);
-  EXPECT_FALSE(tickwave_ended(engine.get()));
-  EXPECT_EQ(tickwave_render_s16(engine.get(), samples.data(), 3), 3u);
-  EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + 6, full.begin() + 10));
-}
-
-// A loop from a frame to a frame (TICKWAVE_SONG_END: the end of the block of the last event).
-struct LoopCase {
-  const char* name;
-  int64_t from;
-  int64_t to;
-};
-
-TEST(CInterface, LoopsRepeatTheFullRendersFramesExactly) {
-  const std::vector<uint8_t> image = builtinImage();
-  const int64_t songEnd = summarizeSong(image).framesWithTail(0.0) + blockFrames;
-  const std::vector<int16_t> full = renderCommandSamples(image, songEnd);
-  const LoopCase loops[] = {
-      {"within a block", 100'010, 100'050},
-      {"across blocks, off their starts", 70'001, 170'003},
-      {"whole blocks", 64 * 1'000, 64 * 3'000},
-      {"from the first frame", 0, 44'100},
-      {"to the song's own end", songEnd - 3 * 44'100 - 17, TICKWAVE_SONG_END},
-  };
-  constexpr int64_t before = 777;
-  for (const LoopCase& loop : loops) {
-    const int64_t to = loop.to == TICKWAVE_SONG_END ? songEnd : loop.to;
-    const int64_t start = std::max<int64_t>(0, loop.from - before);
-    // What is heard: up to the loop's end once, then the loop again and again.
-    std::vector<int16_t> expected(full.begin() + 2 * start, full.begin() + 2 * to);
-    while (expected.size() < 2 * static_cast<size_t>(to - start + 3 * (to - loop.from)))
-      expected.insert(expected.end(), full.begin() + 2 * loop.from, full.begin() + 2 * to);
-    const auto frames = expected.size() / 2;
-    Engine engine = loadedEngine(image);
-    ASSERT_EQ(tickwave_seek(engine.get(), start), TICKWAVE_OK);
-    std::vector<int16_t> samples(expected.size());
-    // The loop is set while the song plays, in the block being handed out.
-    EXPECT_EQ(tickwave_render_s16(engine.get(), samples.data(), 300), 300u);
-    ASSERT_EQ(tickwave_set_loop(engine.get(), loop.from, loop.to), TICKWAVE_OK) << loop.name;
-    for (size_t done = 300; done < frames;) {
-      const size_t n = std::min<size_t>(1'001, frames - done);
-      EXPECT_EQ(tickwave_render_s16(engine.get(), samples.data() + 2 * done, n), n) << loop.name;
-      done += n;
-    }
-    EXPECT_EQ(samples, expected) << loop.name;
-    EXPECT_FALSE(tickwave_ended(engine.get())) << loop.name;
-  }
-}
-
-TEST(CInterface, AClearedLoopPlaysOnPastItsEnd) {
-  const std::vector<uint8_t> image = builtinImage();
-  constexpr int64_t from = 50'000;
-  constexpr int64_t to = 60'000;
-  const std::vector<int16_t> full = renderCommandSamples(image, to + 5'000);
-  Engine engine = loadedEngine(image);
-  ASSERT_EQ(tickwave_set_loop(engine.get(), from, to), TICKWAVE_OK);
-  ASSERT_EQ(tickwave_seek(engine.get(), to - 100), TICKWAVE_OK);
-  std::vector<int16_t> samples(2 * 200);
-  tickwave_render_s16(engine.get(), samples.data(), 200);
-  EXPECT_EQ(tickwave_position(engine.get()), from + 100);
-  ASSERT_EQ(tickwave_seek(engine.get(), to - 100), TICKWAVE_OK);
-  tickwave_clear_loop(engine.get());
-  tickwave_render_s16(engine.get(), samples.data(), 200);
-  EXPECT_TRUE(std::equal(samples.begin(), samples.end(), full.begin() + 2 * (to - 100)));
-}
-
-TEST(CInterface, LoopsThatDoNotRunForwardAreRefused) {
-  Engine engine = loadedEngine(builtinImage());
-  ASSERT_EQ(tickwave_set_loop(engine.get(), 1'000, 2'000), TICKWAVE_OK);
-  for (const LoopCase& bad : {LoopCase{"backward", 2'000, 1'000}, LoopCase{"empty", 500, 500},
-                              LoopCase{"before the song", -64, 64}}) {
-    EXPECT_EQ(tickwave_set_loop(engine.get(), bad.from, bad.to), TICKWAVE_BAD_LOOP) << bad.name;
-  }
-  // The loop set before still holds.
-  ASSERT_EQ(tickwave_seek(engine.get(), 1'990), TICKWAVE_OK);
-  std::vector<int16_t> samples(2 * 20);
-  tickwave_render_s16(engine.get(), samples.data(), 20);
-  EXPECT_EQ(tickwave_position(engine.get()), 1'010);
-}
-
-// The heard tracks change from another thread while the sound thread renders: the output is
-// that of an engine whose tracks changed at one block boundary, the first block that differs from
-// the full mix's. (The reverb the left-out tracks fed before it rings on.)
-TEST(CInterface, HeardTracksChangeSafelyFromAnotherThread) {
-  const std::vector<uint8_t> image = builtinImage();
-  constexpr int64_t blocks = 4'000;
-  constexpr size_t blockSamples = 2 * blockFrames;
-  const ChannelMask bass = 0b0000'0000'0000'0010;
-  const std::vector<int16_t> mixed = renderCommandSamples(image, blocks * blockFrames);
-  Engine engine = loadedEngine(image);
-  std::vector<int16_t> samples(mixed.size());
-  std::atomic<int64_t> rendered{0};
-  std::thread sound([&] {
-    for (int64_t b = 0; b < blocks; ++b) {
-      tickwave_render_s16(engine.get(), samples.data() + b * blockSamples, blockFrames);
-      rendered.store(b + 1);
-    }
-  });
-  while (rendered.load() < blocks / 2) std::this_thread::yield();
-  tickwave_set_heard_tracks(engine.get(), bass);
-  const int64_t changedBy = rendered.load() + 1;  // at the latest the block rendering then
-  sound.join();
-  const auto firstDiffering = std::mismatch(samples.begin(), samples.end(), mixed.begin()).first;
-  const auto changedAt =
-      static_cast<int64_t>(firstDiffering - samples.begin()) / static_cast<int64_t>(blockSamples);
-  EXPECT_GE(changedAt, blocks / 2);
-  EXPECT_LE(changedAt, changedBy);
-  Engine changedThen = loadedEngine(image);
-  std::vector<int16_t> expected(mixed.size());
-  tickwave_render_s16(changedThen.get(), expected.data(), changedAt * blockFrames);
-  tickwave_set_heard_tracks(changedThen.get(), bass);
-  tickwave_render_s16(changedThen.get(), expected.data() + changedAt * blockSamples,
-                      (blocks - changedAt) * blockFrames);
-  EXPECT_EQ(samples, expected);
-}
-
-TEST(CInterface, EveryCallTakesANullEngine) {
-  std::vector<int16_t> s16(2 * 3, 7);
-  std::vector<float> f32(2 * 3, 7.0f);
-  EXPECT_EQ(tickwave_load(nullptr, builtinSong, builtinSong_size), TICKWAVE_NO_ENGINE);
-  EXPECT_STREQ(tickwave_error(nullptr), "no engine");
-  EXPECT_EQ(tickwave_render_s16(nullptr, s16.data(), 3), 0u);
-  EXPECT_EQ(s16, std::vector<int16_t>(2 * 3, 0));
-  EXPECT_EQ(tickwave_render_f32(nullptr, f32.data(), 3), 0u);
-  EXPECT_EQ(f32, std::vector<float>(2 * 3, 0.0f));
-  EXPECT_EQ(tickwave_render_s16(nullptr, nullptr, 3), 0u);
-  EXPECT_TRUE(tickwave_ended(nullptr));
-  EXPECT_EQ(tickwave_length(nullptr), 0);
-  EXPECT_EQ(tickwave_position(nullptr), 0);
-  EXPECT_EQ(tickwave_seek(nullptr, 100), TICKWAVE_NO_ENGINE);
-  EXPECT_EQ(tickwave_set_loop(nullptr, 0, 100), TICKWAVE_NO_ENGINE);
-  tickwave_clear_loop(nullptr);
-  tickwave_set_heard_tracks(nullptr, 1);
-  tickwave_set_note_listener(nullptr, logNote, nullptr);
-  tickwave_destroy(nullptr);
-}
-
-// The shared library's symbols carry the version that brought them, and the library tells its
-// interface version.
-TEST(CInterface, SharedLibraryIsVersioned) {
-  EXPECT_EQ(tickwave_version(), TICKWAVE_VERSION);
-  void* library = dlopen(TICKWAVE_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  const std::pair<const char*, const char*> symbols[] = {
-      {"tickwave_create", "TICKWAVE_1"},   {"tickwave_render_s16", "TICKWAVE_1"},
-      {"tickwave_seek", "TICKWAVE_1"},     {"tickwave_builtin_song", "TICKWAVE_1"},
-      {"tickwave_version", "TICKWAVE_2"},  {"tickwave_ended", "TICKWAVE_2"},
-      {"tickwave_set_loop", "TICKWAVE_2"}, {"tickwave_clear_loop", "TICKWAVE_2"},
-  };
-  for (const auto& [name, version] : symbols)
-    EXPECT_NE(dlvsym(library, name, version), nullptr) << name << "@" << version;
-  EXPECT_EQ(dlvsym(library, "tickwave_version", "TICKWAVE_1"), nullptr);
-  const auto version = reinterpret_cast<int (*)()>(dlsym(library, "tickwave_version"));
-  ASSERT_NE(version, nullptr);
-  EXPECT_EQ(version(), TICKWAVE_VERSION);
-  dlclose(library);
 }
 
 TEST(CInterface, BuiltinSongIsTheProgramsSong) {
