@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,24 +166,9 @@ TEST(ClapHost, ParameterEventsInsideABlockActAtTheirFrames) {
 // wait as long as MIDI does, so a point and the same change sent as NRPN at one host frame take
 // effect at one engine tick, inside blocks or at their starts.
 TEST(ClapHost, AutomationMeetsNrpnAtTheSameFrameAtEveryRate) {
-  const auto changes = testing::automationInsideBlocks();
-  const std::vector<uint8_t> image = testing::automatedSong(changes);
-  const int64_t length = 15'000;
-  for (const double rate : {48'000.0, 96'000.0}) {
-    for (const int64_t block : {256, 37}) {
-      std::vector<float> played[2];
-      for (const auto as : {testing::ChangesAs::Automation, testing::ChangesAs::Nrpn}) {
-        ClapHost host(TICKWAVE_CLAP_FILE, pluginId);
-        ASSERT_TRUE(host.loaded());
-        ASSERT_TRUE(host.activate(rate, 4'096));
-        host.transport(true, 0);
-        played[static_cast<int>(as)] =
-            testing::playedWithAutomation(host, image, changes, length, block, as);
-      }
-      EXPECT_EQ(testing::firstDifference(played[0], played[1]), -1)
-          << rate << " Hz, " << block << "-frame blocks";
-    }
-  }
+  EXPECT_EQ(testing::automationAgainstNrpn(
+                [] { return std::make_unique<ClapHost>(TICKWAVE_CLAP_FILE, pluginId); }),
+            "");
 }
 
 // Messages beyond what the plugin holds are dropped, and the host's log says how many when the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "plugin/host_songs.h"
@@ -72,6 +73,34 @@ inline std::vector<uint8_t> automatedSong(const std::vector<HostChange>& changes
   song.note(2, 50, 0, 200);
   for (const HostChange& c : changes) song.change(c.channel, c.id, c.value, c.tick);
   return song.image();
+}
+
+// At host rates other than 44,100 Hz: the song of automationInsideBlocks played at 48 and 96 kHz
+// in 256- and 37-frame blocks split at its points, transport playing, once with its changes as
+// automation and once as NRPN, each through a host newHost() makes; the first case whose two
+// outputs differ, or "" when none does.
+template <typename NewHost>
+std::string automationAgainstNrpn(NewHost newHost) {
+  const auto changes = automationInsideBlocks();
+  const std::vector<uint8_t> image = automatedSong(changes);
+  const int64_t length = 15'000;
+  for (const double rate : {48'000.0, 96'000.0}) {
+    for (const int64_t block : {256, 37}) {
+      std::vector<float> played[2];
+      for (const auto as : {ChangesAs::Automation, ChangesAs::Nrpn}) {
+        auto host = newHost();
+        if (!host->loaded() || !host->activate(rate, 4'096)) return "the plugin did not start";
+        host->transport(true, 0);
+        played[static_cast<int>(as)] =
+            playedWithAutomation(*host, image, changes, length, block, as);
+      }
+      if (firstDifference(played[0], played[1]) != -1) {
+        return std::to_string(static_cast<int>(rate)) + " Hz, " + std::to_string(block) +
+               "-frame blocks: from frame " + std::to_string(firstDifference(played[0], played[1]));
+      }
+    }
+  }
+  return "";
 }
 
 }  // namespace tickwave::testing

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plugin/host_songs.h"
+#include "plugin/nrpn_messages.h"
 #include "plugin/plugin_engine.h"
 #include "support/song_builder.h"
 
@@ -23,15 +24,6 @@ constexpr int channel = 2;
 constexpr uint8_t note = 40;
 constexpr int32_t changeTick = 137;
 constexpr int64_t frames = 400 * blockFrames;
-
-TimedMidi message(uint8_t status, uint8_t data1, uint8_t data2) {
-  TimedMidi m;
-  m.size = 3;
-  m.bytes[0] = status;
-  m.bytes[1] = data1;
-  m.bytes[2] = data2;
-  return m;
-}
 
 // A saw of four unison oscillators with a running pitch LFO and ramp, an
 // echo and a filter LFO: every group of parameters is heard.
@@ -56,7 +48,7 @@ std::vector<float> played(PluginEngine& plugin, uint32_t call, Change change) {
   std::vector<float> out;
   std::vector<float> left(call);
   std::vector<float> right(call);
-  const TimedMidi on = message(0x90 | channel, note + midiNoteOffset, 100);
+  const TimedMidi on = testing::midiMessage(0x90 | channel, note + midiNoteOffset, 100);
   for (int64_t pos = 0; pos < frames; pos += call) {
     if (pos == changeTick * blockFrames) change(pos);
     plugin.process(left.data(), right.data(), call, pos == 0 ? &on : nullptr, pos == 0 ? 1 : 0);
@@ -94,12 +86,7 @@ TEST(PluginParameterChange, EveryParameterMidNoteActsAsTheSongsEvent) {
     auto midi = std::make_unique<PluginEngine>();
     ASSERT_TRUE(midi->setState(state, error)) << error;
     const std::vector<float> byNrpn = played(*midi, blockFrames, [&](int64_t pos) {
-      const auto cc = static_cast<uint8_t>(0xB0 | channel);
-      for (const TimedMidi& m : {message(cc, 99, 0), message(cc, 98, static_cast<uint8_t>(index)),
-                                 message(cc, 6, static_cast<uint8_t>(value >> 7)),
-                                 message(cc, 38, static_cast<uint8_t>(value & 127))}) {
-        midi->queueMidi(pos, m);
-      }
+      for (const TimedMidi& m : testing::nrpnChange(channel, index, value)) midi->queueMidi(pos, m);
     });
     EXPECT_EQ(firstDifference(byNrpn, expected), -1) << paramNames[index] << " by NRPN";
   }
@@ -128,10 +115,7 @@ TEST(PluginParameterChange, HostTableBytesRebuildTheTablesAtTheirBlock) {
     auto midi = std::make_unique<PluginEngine>();
     ASSERT_TRUE(midi->setState(state, error)) << error;
     const std::vector<float> byNrpn = played(*midi, blockFrames, [&](int64_t pos) {
-      const auto cc = static_cast<uint8_t>(0xB0 | channel);
-      for (const TimedMidi& m : {message(cc, 99, 0), message(cc, 98, static_cast<uint8_t>(id)),
-                                 message(cc, 6, static_cast<uint8_t>(value >> 7)),
-                                 message(cc, 38, static_cast<uint8_t>(value & 127))}) {
+      for (const TimedMidi& m : testing::nrpnChange(channel, static_cast<int>(id), value)) {
         midi->queueMidi(pos, m);
       }
     });
@@ -163,7 +147,7 @@ TEST(PluginParameterChange, HostValuesBeforeTheFirstNoteActAsTheInstrument) {
   for (const uint32_t call : {64u, 37u, 13u}) {
     auto plugin = std::make_unique<PluginEngine>();
     plugin->setParameter(static_cast<int>(ParamId::UnisonCount), 2);
-    plugin->queueMidi(0, message(0x90, note + midiNoteOffset, 100));
+    plugin->queueMidi(0, testing::midiMessage(0x90, note + midiNoteOffset, 100));
     std::vector<float> out;
     std::vector<float> left(call);
     std::vector<float> right(call);

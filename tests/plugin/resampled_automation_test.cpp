@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plugin/host_songs.h"
+#include "plugin/nrpn_messages.h"
 #include "plugin/plugin_engine.h"
 #include "plugin/resampled_output.h"
 #include "support/song_builder.h"
@@ -53,15 +54,6 @@ std::vector<Change> changes(int64_t length) {
   return out;
 }
 
-TimedMidi message(uint8_t status, uint8_t data1, uint8_t data2) {
-  TimedMidi m;
-  m.size = 3;
-  m.bytes[0] = status;
-  m.bytes[1] = data1;
-  m.bytes[2] = data2;
-  return m;
-}
-
 // How the host sends a change: as automation (a parameter change before the call that starts
 // at its frame, as a host that splits its blocks at automation points does) or as NRPN at the
 // call's first frame.
@@ -83,18 +75,14 @@ std::vector<float> played(double rate, Sent sent, uint32_t call, bool playing, i
   for (int64_t pos = 0; pos < length;) {
     int64_t end = std::min<int64_t>(pos + call, length);
     std::vector<TimedMidi> events;
-    if (pos == 0) events.push_back(message(0x90 | channel, 57, 100));
+    if (pos == 0) events.push_back(testing::midiMessage(0x90 | channel, 57, 100));
     if (next < all.size() && all[next].frame == pos) {
       const Change& c = all[next++];
       const int index = channel * paramCount + static_cast<int>(c.id);
       if (sent == Sent::Automation) {
         engine->setParameter(index, c.value);
       } else {
-        const auto cc = static_cast<uint8_t>(0xB0 | channel);
-        const auto param = static_cast<uint8_t>(c.id);
-        for (const TimedMidi& m : {message(cc, 99, 0), message(cc, 98, param),
-                                   message(cc, 6, static_cast<uint8_t>(c.value >> 7)),
-                                   message(cc, 38, static_cast<uint8_t>(c.value & 127))}) {
+        for (const TimedMidi& m : testing::nrpnChange(channel, static_cast<int>(c.id), c.value)) {
           events.push_back(m);
         }
       }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "params/param_meaning.h"
@@ -80,24 +81,9 @@ TEST(Vst3Host, ParameterPointsInsideABlockActAtTheirFrames) {
 // wait as long as MIDI does, so a point and the same change sent as NRPN at one host frame take
 // effect at one engine tick, inside blocks or at their starts.
 TEST(Vst3Host, AutomationMeetsNrpnAtTheSameFrameAtEveryRate) {
-  const auto changes = testing::automationInsideBlocks();
-  const std::vector<uint8_t> image = testing::automatedSong(changes);
-  const int64_t length = 15'000;
-  for (const double rate : {48'000.0, 96'000.0}) {
-    for (const int64_t block : {256, 37}) {
-      std::vector<float> played[2];
-      for (const auto as : {testing::ChangesAs::Automation, testing::ChangesAs::Nrpn}) {
-        Vst3Host host(TICKWAVE_VST3_FILE);
-        ASSERT_TRUE(host.loaded());
-        ASSERT_TRUE(host.activate(rate, 4'096));
-        host.transport(true, 0);
-        played[static_cast<int>(as)] =
-            testing::playedWithAutomation(host, image, changes, length, block, as);
-      }
-      EXPECT_EQ(testing::firstDifference(played[0], played[1]), -1)
-          << rate << " Hz, " << block << "-frame blocks";
-    }
-  }
+  EXPECT_EQ(
+      testing::automationAgainstNrpn([] { return std::make_unique<Vst3Host>(TICKWAVE_VST3_FILE); }),
+      "");
 }
 
 // A host that ran the plugin for 37 frames with its transport stopped, then plays the song from
